@@ -1,0 +1,198 @@
+#include "craft/ControlScript.h"
+
+#include "craft/CraftPaint.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+#include "rules/ScoringScript.h"
+#include "rules/StoredSettings.h"
+#include "shell/KeyboardControlSwitch.h"
+
+#include <limits>
+
+namespace {
+constexpr float Left = -1, Right = 1;
+}
+
+void ControlScript::OnCreate() {
+    myTransform = &GetTransform();
+}
+
+void ControlScript::OnStart() {
+    StartSequence(StartUp());
+}
+
+Sequence ControlScript::StartUp() {
+    if (auto* keyboardSwitch = Scripts ? Scripts->Get<KeyboardControlSwitch>() : nullptr)
+        KeyboardControl = keyboardSwitch->KeyboardControl;
+    SelectedMode = GetStore().GetInt(stored::SelectedMode);
+    InvertedControls = GetStore().GetInt(stored::InvertedControls);
+    Started = false;
+    PlayerSpeed = 0;
+    RotationSpeed = 5;
+    IncreasedSpeedFactor = 1.25f;
+    // A slow-down left over from the last game would only sound the start sound at a standstill.
+    SlowDown = false;
+    co_await Wait{2.5};
+    PlayerSpeed = 50;
+    if (BackgroundMusic)
+        BackgroundMusic->Play();
+    co_await Wait{0.5};
+    Started = true;
+}
+
+void ControlScript::OnPhysicsStep() {
+    float roll = myTransform->EulerAngles().z;
+    FindNearestTarget();
+    TurnTowardsTarget();
+    if (Started && !ScoringScript::GameOver)
+        roll = SteerFromInput(roll);
+    WriteRoll(roll);
+    MoveForward();
+}
+
+void ControlScript::FindNearestTarget() {
+    float best = std::numeric_limits<float>::infinity();
+    Vec3 here = myTransform->Position();
+    for (GameObject* gate : FindAllWithTag("Checkpoint uncleared")) {
+        float distance = SquaredDistance(gate->GetTransform().Position(), here);
+        if (distance < best) {
+            best = distance;
+            target = gate;
+        }
+    }
+}
+
+void ControlScript::TurnTowardsTarget() {
+    GameObject* gate = target.Get();
+    if (!gate)
+        return;
+    Vec3 toGate = gate->GetTransform().Position() - myTransform->Position();
+    Vec3 forward = RotateTowards(myTransform->Forward(), toGate, RotationSpeed * Time().DeltaTime(), 0);
+    myTransform->SetRotation(LookRotation(forward));
+}
+
+float ControlScript::SteerFromInput(float roll) {
+    const Input& input = GetInput();
+    if (KeyboardControl) {
+        float h = input.GetAxisRaw("Horizontal");
+        if (h == -1)
+            roll = Steer(roll, KeyboardRollRate, Left);
+        if (h == 1)
+            roll = Steer(roll, KeyboardRollRate, Right);
+        if (h == 0)
+            SteeringLeft = SteeringRight = false;
+        return roll;
+    }
+    auto middle = static_cast<float>(GetWorld().Screen().width / 2);
+    if (input.TouchCount() == 1 && input.GetTouch(0).position.x < middle)
+        roll = Steer(roll, TouchRollRate, Left);
+    if (input.TouchCount() == 1 && input.GetTouch(0).position.x > middle)
+        roll = Steer(roll, TouchRollRate, Right);
+    if (input.TouchCount() != 1)
+        SteeringLeft = SteeringRight = false;
+    return roll;
+}
+
+float ControlScript::Steer(float roll, float degreesPerSecond, float direction) {
+    float step = degreesPerSecond * Time().FixedDeltaTime();
+    if (ScoringScript::Life == 2) {
+        if (InvertedControls == 0)
+            roll += direction * step;
+        if (InvertedControls == 1)
+            roll -= direction * step;
+    }
+    if (ScoringScript::Life == 1) {
+        SteeringLeft = direction == Left;
+        SteeringRight = direction == Right;
+    }
+    return roll;
+}
+
+void ControlScript::WriteRoll(float roll) {
+    if (ScoringScript::Life == 2) {
+        Vec3 euler = myTransform->EulerAngles();
+        myTransform->SetEulerAngles({euler.x, euler.y, roll});
+    }
+    if (ScoringScript::Life == 1) {
+        Vec3 euler = myTransform->EulerAngles();
+        myTransform->SetEulerAngles({euler.x, euler.y, 0});
+    }
+}
+
+void ControlScript::MoveForward() {
+    float dt = Time().DeltaTime();
+    float distance = 0;
+    if (ScoringScript::Life == 2 && !SlowDown)
+        distance = PlayerSpeed * dt;
+    else if (ScoringScript::Life == 1 && !SlowDown)
+        distance = PlayerSpeed * IncreasedSpeedFactor * dt;
+    else if (SlowDown)
+        distance = PlayerSpeed * dt / 2;
+    myTransform->Translate({0, 0, distance});
+}
+
+void ControlScript::OnFrame() {
+    if (SlowDown && !AlreadySlowingDown) {
+        AlreadySlowingDown = true;
+        StartSequence(Accelerate());
+    }
+}
+
+Sequence ControlScript::Accelerate() {
+    if (StartSound) {
+        StartSound->SetPitch(0.75f);
+        StartSound->Play();
+    }
+    co_await Wait{1.5};
+    SlowDown = false;
+    // Every slow-down ends: a life regained and lost again slows the craft for 1.5 s once more.
+    AlreadySlowingDown = false;
+}
+
+void ControlScript::OnTriggerContact(Collider& other) {
+    GameObject& gate = other.Owner();
+    if (gate.Tag() != "Checkpoint uncleared")
+        return;
+    gate.SetTag("Checkpoint cleared");
+    ++ScoringScript::ClearedWaypoints;
+    if (ScoringScript::Life == 2) {
+        ScoringScript::Score += 2;
+        if (DoubleScoreCounter <= 2) {
+            ++DoubleScoreCounter;
+            StartSequence(ShowHowMuchScoreFunction(2));
+        }
+    }
+    if (ScoringScript::Life == 1) {
+        ScoringScript::Score += 1;
+        if (SingleScoreCounter <= 2) {
+            ++SingleScoreCounter;
+            StartSequence(ShowHowMuchScoreFunction(1));
+        }
+    }
+    if (ClearedSound)
+        ClearedSound->Play();
+    StartSequence(MeteoritePlayerColorBlink());
+}
+
+Sequence ControlScript::ShowHowMuchScoreFunction(int x) {
+    if (x == 2)
+        ShowHowMuchScoreDouble = true;
+    if (x == 1)
+        ShowHowMuchScoreSingle = true;
+    float displayTime = PlayerSpeed / -100.0f + 0.5f + 0.5f;
+    co_await Wait{displayTime};
+    if (x == 2)
+        ShowHowMuchScoreDouble = false;
+    if (x == 1)
+        ShowHowMuchScoreSingle = false;
+}
+
+Sequence ControlScript::MeteoritePlayerColorBlink() {
+    CraftMaterials materials{MaterialMeteoritePlayer, MaterialMeteoritePlayerWireframe1,
+                             MaterialMeteoritePlayerWireframe2, MaterialMeteoritePlayerWireframe3};
+    PaintCraft(materials, SelectedMode, ScoringScript::FollowerColor);
+    co_await Wait{0.1};
+    PaintCraftAtRest(materials, SelectedMode);
+}

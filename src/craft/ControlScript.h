@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/Audio.h"
+#include "platform/Behaviour.h"
+#include "platform/Material.h"
+
+#include <memory>
+
+// The player's craft: homes on the nearest armed gate, rolls or shifts as the player steers,
+// flies forward at a speed set by the lives left, and clears the gates it flies through.
+class ControlScript : public Behaviour {
+  public:
+    bool KeyboardControl = false;
+    GameObject* Scripts = nullptr;          // authored: carries the KeyboardControlSwitch
+    AudioSource* BackgroundMusic = nullptr; // authored
+    AudioSource* ClearedSound = nullptr;    // authored
+    AudioSource* StartSound = nullptr;      // authored
+    float RotationSpeed = 0;                // homing turn, radians per second
+    ObjectRef target;
+    int SelectedMode = 0;
+    std::shared_ptr<Material> MaterialMeteoritePlayer;           // authored
+    std::shared_ptr<Material> MaterialMeteoritePlayerWireframe1; // authored
+    std::shared_ptr<Material> MaterialMeteoritePlayerWireframe2; // authored
+    std::shared_ptr<Material> MaterialMeteoritePlayerWireframe3; // authored
+    int DoubleScoreCounter = 0;
+    int SingleScoreCounter = 0;
+    Transform* myTransform = nullptr;
+    bool AlreadySlowingDown = false;
+
+    // Game-wide: one value per process, zero at start, not reset by scene loads.
+    static inline bool Started = false;
+    static inline float PlayerSpeed = 0;
+    static inline float IncreasedSpeedFactor = 0;
+    static inline int InvertedControls = 0;
+    static inline bool SteeringLeft = false;
+    static inline bool SteeringRight = false;
+    static inline bool SlowDown = false;
+    static inline bool ShowHowMuchScoreDouble = false;
+    static inline bool ShowHowMuchScoreSingle = false;
+
+    static constexpr float KeyboardRollRate = 300; // degrees per second
+    static constexpr float TouchRollRate = 250;
+
+  private:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnPhysicsStep() override;
+    void OnFrame() override;
+    void OnTriggerContact(Collider& other) override;
+
+    Sequence StartUp();
+    Sequence Accelerate();
+    Sequence ShowHowMuchScoreFunction(int x);
+    Sequence MeteoritePlayerColorBlink();
+
+    void FindNearestTarget();
+    void TurnTowardsTarget();
+    float SteerFromInput(float roll);
+    float Steer(float roll, float degreesPerSecond, float direction);
+    void WriteRoll(float roll);
+    void MoveForward();
+};

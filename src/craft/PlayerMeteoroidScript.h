@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/Behaviour.h"
+
+// Spins the craft's visible body about its own right axis as the craft flies.
+class PlayerMeteoroidScript : public Behaviour {
+  public:
+    Transform* myTransform = nullptr;
+
+  private:
+    void OnCreate() override { myTransform = &GetTransform(); }
+    void OnPhysicsStep() override;
+};

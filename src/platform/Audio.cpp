@@ -1,0 +1,46 @@
+#include "platform/Audio.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+AudioDevice& AudioSource::Device() const {
+    return GetWorld().Audio();
+}
+
+void AudioSource::Play() {
+    GetWorld().RecordAudioEvent(Owner().Name(), "play");
+    Device().Play(*this);
+}
+
+void AudioSource::Stop() {
+    GetWorld().RecordAudioEvent(Owner().Name(), "stop");
+    Device().Stop(*this);
+}
+
+void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+    GetWorld().RecordAudioEvent(Owner().Name(), "oneshot");
+    Device().PlayOneShot(*this, oneShot, volumeScale);
+}
+
+bool AudioSource::IsPlaying() const {
+    return Device().IsPlaying(*this);
+}
+
+void AudioSource::SetPitch(float value) {
+    pitch = value;
+    Device().Refresh(*this);
+}
+
+void AudioSource::SetVolume(float value) {
+    volume = value;
+    Device().Refresh(*this);
+}
+
+void AudioSource::SetLoop(bool value) {
+    loop = value;
+    Device().Refresh(*this);
+}
+
+void AudioSource::OnDetach() {
+    Device().Forget(*this);
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/Image.h"
+#include "platform/Math.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class AudioDevice;
+class Camera;
+class Input;
+class World;
+struct GuiCall;
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// What a run needs of its surroundings: a screen, events, drawing, sound. The desktop backend
+// brings a real window; the headless one keeps time exactly and draws nothing.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    virtual ScreenSize Screen() const = 0;
+    // Feeds this frame's events into the input; false when the player asked to quit.
+    virtual bool PollEvents(Input& input) = 0;
+    // Seconds of game time that this frame advances.
+    virtual double FrameDelta() = 0;
+    virtual AudioDevice& Audio() = 0;
+
+    virtual void BeginRender() {}
+    virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}
+    virtual void DrawGui(const std::vector<GuiCall>& /*calls*/) {}
+    virtual void EndRender() {}
+    virtual void Present(int /*targetFrameRate*/) {}
+
+    // Pixels, where the backend has them.
+    virtual bool HasPixels() const { return false; }
+    virtual Image RenderCameraToImage(World& /*world*/, Camera& /*camera*/) { return {}; }
+    // The last rendered frame, bottom-left origin rectangle in screen pixels; empty without pixels.
+    virtual Image ReadScreen(Rect /*rect*/) { return {}; }
+    // Writes the frame being rendered at the next EndRender, scaled by an integer factor.
+    virtual bool CaptureScreenshot(const std::filesystem::path& /*path*/, int /*scale*/, std::string& error) {
+        error = "this backend has no pixels";
+        return false;
+    }
+};

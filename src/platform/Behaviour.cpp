@@ -1,0 +1,34 @@
+#include "platform/Behaviour.h"
+
+#include "platform/World.h"
+
+void Behaviour::StartSequence(Sequence sequence) {
+    GetWorld().Sequences().Start(std::move(sequence), Owner());
+}
+
+const Clock& Behaviour::Time() const {
+    return GetWorld().GetClock();
+}
+Input& Behaviour::GetInput() const {
+    return GetWorld().GetInput();
+}
+Store& Behaviour::GetStore() const {
+    return GetWorld().GetStore();
+}
+Log& Behaviour::GetLog() const {
+    return GetWorld().GetLog();
+}
+Random& Behaviour::GetRandom() const {
+    return GetWorld().GetRandom();
+}
+Gui& Behaviour::GetGui() const {
+    return GetWorld().GetGui();
+}
+
+GameObject* Behaviour::FindWithTag(std::string_view tag) const {
+    return GetWorld().FindWithTag(tag);
+}
+
+std::vector<GameObject*> Behaviour::FindAllWithTag(std::string_view tag) const {
+    return GetWorld().FindAllWithTag(tag);
+}

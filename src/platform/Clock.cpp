@@ -1,0 +1,34 @@
+#include "platform/Clock.h"
+
+namespace {
+// Keeps steps and waits that land on a frame boundary from slipping by a rounding error.
+constexpr double TimeEpsilon = 1e-9;
+} // namespace
+
+void Clock::BeginFrame(double delta) {
+    if (captureFrameRate > 0)
+        delta = 1.0 / captureFrameRate;
+    if (firstFrame) {
+        firstFrame = false;
+    } else {
+        frameTime += delta;
+        ++frame;
+    }
+    frameDelta = delta;
+    handlerTime = frameTime;
+}
+
+bool Clock::NextPhysicsStepDue() const {
+    return physicsTime + FixedStep <= frameTime + TimeEpsilon;
+}
+
+void Clock::BeginPhysicsStep() {
+    physicsTime += FixedStep;
+    handlerTime = physicsTime;
+    inPhysicsStep = true;
+}
+
+void Clock::EndPhysicsStep() {
+    inPhysicsStep = false;
+    handlerTime = frameTime;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+// Game time in double precision; handlers see float seconds.
+class Clock {
+  public:
+    static constexpr double FixedStep = 0.02;
+
+    double Now() const { return handlerTime; }
+    float Time() const { return static_cast<float>(handlerTime); }
+    float DeltaTime() const { return static_cast<float>(inPhysicsStep ? FixedStep : frameDelta); }
+    float FixedDeltaTime() const { return static_cast<float>(FixedStep); }
+    double FrameTime() const { return frameTime; }
+    uint64_t Frame() const { return frame; }
+
+    int TargetFrameRate() const { return targetFrameRate; }
+    void SetTargetFrameRate(int rate) { targetFrameRate = rate; }
+    int CaptureFrameRate() const { return captureFrameRate; }
+    void SetCaptureFrameRate(int rate) { captureFrameRate = rate; }
+
+    // The engine's own stepping.
+    void BeginFrame(double delta);
+    bool NextPhysicsStepDue() const;
+    void BeginPhysicsStep();
+    void EndPhysicsStep();
+
+  private:
+    double frameTime = 0;
+    double frameDelta = 0;
+    double physicsTime = 0;
+    double handlerTime = 0;
+    bool inPhysicsStep = false;
+    bool firstFrame = true;
+    uint64_t frame = 0;
+    int targetFrameRate = -1;
+    int captureFrameRate = 0;
+};

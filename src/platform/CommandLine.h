@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/Backend.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    ScreenSize size{1280, 720};
+    bool sizeGiven = false;
+    bool fullscreen = false;
+    int scene = 0;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    bool touch = false;
+    std::optional<double> seconds;
+    std::optional<uint64_t> frames;
+    std::string inputFile;
+    std::string traceFile;
+    std::string captureFile;
+    bool autoplay = false;
+    bool help = false;
+    bool version = false;
+};
+
+const char* Usage();
+
+// Parses argv; on a bad argument, error holds one line that says what is wrong.
+std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::string& error);
+
+// --data-dir, else $KELPIRA_DATA_DIR, else $XDG_DATA_HOME/kelpira, else ~/.local/share/kelpira.
+std::string ResolveDataDir(const Options& options);

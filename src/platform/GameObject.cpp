@@ -1,0 +1,49 @@
+#include "platform/GameObject.h"
+
+#include "platform/World.h"
+
+Transform& Component::GetTransform() const {
+    return owner->GetTransform();
+}
+World& Component::GetWorld() const {
+    return owner->GetWorld();
+}
+bool Component::IsLive() const {
+    return enabled && owner->ActiveInHierarchy() && !owner->IsDestroyed();
+}
+
+ObjectRef::ObjectRef(GameObject* target) : object(target) {
+    if (target && !target->destroyed)
+        alive = target->lifeToken;
+}
+
+GameObject::GameObject(World& world, std::string name, uint64_t id)
+    : world(world), id(id), name(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const Transform* t = &transform; t; t = t->Parent())
+        if (!t->Owner().activeSelf)
+            return false;
+    return true;
+}
+
+void GameObject::SurviveSceneLoads() {
+    // Only a root survives on its own; a child goes with its root.
+    transform.SetParent(nullptr);
+    survivesLoads = true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->owner = this;
+    Component& attached = *component;
+    components.push_back(std::move(component));
+    attached.OnAttach();
+    world.ComponentAdded(attached);
+}
+
+void GameObject::DetachAll() {
+    for (auto& component : components)
+        component->OnDetach();
+}

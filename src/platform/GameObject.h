@@ -1,0 +1,90 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Transform.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class World;
+class GameObject;
+
+// A reference that knows when its object is gone (destroyed with its scene or on its own).
+class ObjectRef {
+  public:
+    ObjectRef() = default;
+    ObjectRef(GameObject* object);
+    GameObject* Get() const { return alive.expired() ? nullptr : object; }
+    explicit operator bool() const { return Get() != nullptr; }
+    GameObject* operator->() const { return Get(); }
+
+  private:
+    GameObject* object = nullptr;
+    std::weak_ptr<void> alive;
+};
+
+class GameObject {
+    friend class ObjectRef;
+
+  public:
+    GameObject(World& world, std::string name, uint64_t id);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    World& GetWorld() const { return world; }
+    Transform& GetTransform() { return transform; }
+    const Transform& GetTransform() const { return transform; }
+    uint64_t Id() const { return id; }
+
+    const std::string& Name() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    const std::string& Tag() const { return tag; }
+    void SetTag(std::string value) { tag = std::move(value); }
+    int Layer() const { return layer; }
+    void SetLayer(int value) { layer = value; }
+
+    bool ActiveSelf() const { return activeSelf; }
+    void SetActive(bool value) { activeSelf = value; }
+    bool ActiveInHierarchy() const;
+
+    bool IsDestroyed() const { return destroyed; }
+    bool SurvivesSceneLoads() const { return survivesLoads; }
+    void SurviveSceneLoads();
+
+    template <class T, class... Args> T& Add(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& added = *component;
+        Attach(std::move(component));
+        return added;
+    }
+    template <class T> T* Get() const {
+        for (auto& component : components)
+            if (auto* found = dynamic_cast<T*>(component.get()))
+                return found;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+    // Hierarchy helpers: a child object by index, the parent object.
+    GameObject& Child(size_t index) { return transform.Child(index).Owner(); }
+    GameObject* Parent() const { return transform.Parent() ? &transform.Parent()->Owner() : nullptr; }
+
+  private:
+    friend class World;
+    void Attach(std::unique_ptr<Component> component);
+    void DetachAll();
+
+    World& world;
+    uint64_t id;
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool activeSelf = true;
+    bool destroyed = false;
+    bool survivesLoads = false;
+    std::shared_ptr<void> lifeToken = std::make_shared<char>(0);
+    Transform transform{*this};
+    std::vector<std::unique_ptr<Component>> components;
+};

@@ -1,0 +1,66 @@
+#include "platform/Gui.h"
+
+#include "platform/Input.h"
+
+GuiStyle& GuiSkin::Add(GuiStyle style) {
+    styles.push_back(std::make_unique<GuiStyle>(std::move(style)));
+    return *styles.back();
+}
+
+GuiStyle* GuiSkin::Find(const std::string& name) {
+    for (auto& style : styles)
+        if (style->name == name)
+            return style.get();
+    return nullptr;
+}
+
+const char* OpName(GuiCall::Op op) {
+    switch (op) {
+    case GuiCall::Op::Label:
+        return "label";
+    case GuiCall::Op::Button:
+        return "button";
+    case GuiCall::Op::Texture:
+        return "texture";
+    }
+    return "label";
+}
+
+void Gui::Label(Rect rect, const std::string& text, const GuiStyle& style) {
+    calls.push_back({GuiCall::Op::Label, rect, text, style.fontSize, style.textColor, style.alignment,
+                     style.name, nullptr, color});
+}
+
+bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
+    calls.push_back({GuiCall::Op::Button, rect, text, style.fontSize, style.textColor, style.alignment,
+                     style.name, nullptr, color});
+    return !inputBlocked && releasedAt && pressStart && rect.Contains(*pressStart) &&
+           rect.Contains(*releasedAt);
+}
+
+void Gui::DrawTexture(Rect rect, std::shared_ptr<Texture> texture) {
+    calls.push_back({GuiCall::Op::Texture,
+                     rect,
+                     {},
+                     0,
+                     colors::White,
+                     TextAlignment::Center,
+                     {},
+                     std::move(texture),
+                     color});
+}
+
+void Gui::BeginFrame(const Input& input, int screenHeight) {
+    calls.clear();
+    if (releasedAt)
+        pressStart.reset();
+    releasedAt.reset();
+    if (input.TouchCount() == 0)
+        return;
+    const Touch& touch = input.GetTouch(0);
+    Vec2 guiPoint{touch.position.x, static_cast<float>(screenHeight) - touch.position.y};
+    if (touch.phase == TouchPhase::Began)
+        pressStart = guiPoint;
+    if (touch.phase == TouchPhase::Ended)
+        releasedAt = guiPoint;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Immediate-mode GUI: called from OnGui each pass; draws are recorded as calls that a backend
+// renders and the trace lists. Rectangles have their origin top-left, y down.
+#include "platform/Color.h"
+#include "platform/Image.h"
+#include "platform/Math.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TextAlignment { Left, Center, Right };
+
+struct GuiStyle {
+    std::string name;
+    int fontSize = 0;
+    Color textColor = colors::White; // the normal state's text colour
+    TextAlignment alignment = TextAlignment::Center;
+};
+
+class GuiSkin {
+  public:
+    GuiStyle& Add(GuiStyle style);
+    // The style by name (null when the skin has none).
+    GuiStyle* Find(const std::string& name);
+
+  private:
+    std::vector<std::unique_ptr<GuiStyle>> styles;
+};
+
+struct GuiCall {
+    enum class Op { Label, Button, Texture };
+    Op op;
+    Rect rect;
+    std::string text;
+    int fontSize = 0;
+    Color textColor;
+    TextAlignment alignment = TextAlignment::Center;
+    std::string style;
+    std::shared_ptr<Texture> texture;
+    Color tint; // the global tint at the time of the call
+};
+const char* OpName(GuiCall::Op op);
+
+class Input;
+
+class Gui {
+  public:
+    void Label(Rect rect, const std::string& text, const GuiStyle& style);
+    // True on the pass in which a press that began inside the rectangle ends inside it.
+    bool Button(Rect rect, const std::string& text, const GuiStyle& style);
+    void DrawTexture(Rect rect, std::shared_ptr<Texture> texture);
+    void SetColor(Color tint) { color = tint; }
+    Color GetColor() const { return color; }
+
+    // Engine: the pointer (touch 0, or the mouse) for this frame's passes, in GUI pixels.
+    void BeginFrame(const Input& input, int screenHeight);
+    void BeginPass() { color = colors::White; }
+    const std::vector<GuiCall>& Calls() const { return calls; }
+    // An overlay that takes all input: buttons beneath it see no press while it is up.
+    void SetInputBlocked(bool value) { inputBlocked = value; }
+
+  private:
+    std::vector<GuiCall> calls;
+    Color color = colors::White;
+    std::optional<Vec2> pressStart; // where the current press began
+    std::optional<Vec2> releasedAt; // where a press ended in this frame
+    bool inputBlocked = false;
+};

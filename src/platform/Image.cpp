@@ -1,0 +1,72 @@
+#include "platform/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+namespace {
+uint8_t ToByte(float channel) {
+    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* begin = static_cast<uint8_t*>(data);
+    out->insert(out->end(), begin, begin + size);
+}
+} // namespace
+
+Image::Image(int width, int height, Color fill)
+    : width(std::max(width, 0)), height(std::max(height, 0)),
+      bytes(static_cast<size_t>(this->width) * this->height * 4) {
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = ToByte(fill.r);
+        bytes[i + 1] = ToByte(fill.g);
+        bytes[i + 2] = ToByte(fill.b);
+        bytes[i + 3] = ToByte(fill.a);
+    }
+}
+
+Color Image::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return colors::Clear;
+    const uint8_t* p = &bytes[(static_cast<size_t>(y) * width + x) * 4];
+    return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+void Image::SetPixel(int x, int y, Color color) {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    uint8_t* p = &bytes[(static_cast<size_t>(y) * width + x) * 4];
+    p[0] = ToByte(color.r);
+    p[1] = ToByte(color.g);
+    p[2] = ToByte(color.b);
+    p[3] = ToByte(color.a);
+}
+
+std::vector<uint8_t> Image::EncodePng() const {
+    std::vector<uint8_t> png;
+    if (width > 0 && height > 0)
+        stbi_write_png_to_func(AppendBytes, &png, width, height, 4, bytes.data(), width * 4);
+    return png;
+}
+
+bool Image::WritePng(const std::filesystem::path& path, std::string& error) const {
+    std::vector<uint8_t> png = EncodePng();
+    if (png.empty()) {
+        error = "nothing to encode";
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    file.close();
+    if (!file) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}

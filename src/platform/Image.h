@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/Color.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// RGBA8 pixels, row 0 at the top.
+class Image {
+  public:
+    Image() = default;
+    Image(int width, int height, Color fill = colors::Clear);
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color color);
+    const std::vector<uint8_t>& Bytes() const { return bytes; }
+    std::vector<uint8_t>& Bytes() { return bytes; }
+
+    std::vector<uint8_t> EncodePng() const;
+    // False, with the reason in error, when the file cannot be written.
+    bool WritePng(const std::filesystem::path& path, std::string& error) const;
+
+  private:
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// An image the renderer can draw; its content may change (the renderer notices by version).
+class Texture {
+  public:
+    explicit Texture(Image image, std::string name = {}) : name(std::move(name)), image(std::move(image)) {}
+    const std::string& Name() const { return name; }
+    const Image& Pixels() const { return image; }
+    void SetPixels(Image value) {
+        image = std::move(value);
+        ++version;
+    }
+    uint64_t Version() const { return version; }
+    int Width() const { return image.Width(); }
+    int Height() const { return image.Height(); }
+
+  private:
+    std::string name;
+    Image image;
+    uint64_t version = 1;
+};

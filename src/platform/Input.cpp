@@ -1,0 +1,113 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+constexpr std::array<std::pair<KeyCode, std::string_view>, 16> KeyNames{{
+    {KeyCode::Left, "left"},
+    {KeyCode::Right, "right"},
+    {KeyCode::Up, "up"},
+    {KeyCode::Down, "down"},
+    {KeyCode::A, "a"},
+    {KeyCode::D, "d"},
+    {KeyCode::W, "w"},
+    {KeyCode::S, "s"},
+    {KeyCode::Space, "space"},
+    {KeyCode::Return, "return"},
+    {KeyCode::Escape, "escape"},
+    {KeyCode::Backspace, "backspace"},
+    {KeyCode::Tab, "tab"},
+    {KeyCode::F11, "f11"},
+    {KeyCode::LeftAlt, "left alt"},
+    {KeyCode::RightAlt, "right alt"},
+}};
+} // namespace
+
+KeyCode KeyFromName(std::string_view name) {
+    for (auto& [key, keyName] : KeyNames)
+        if (keyName == name)
+            return key;
+    return KeyCode::None;
+}
+
+std::string_view KeyName(KeyCode key) {
+    for (auto& [code, keyName] : KeyNames)
+        if (code == key)
+            return keyName;
+    return "none";
+}
+
+float Input::GetAxisRaw(std::string_view axisName) const {
+    if (axisName != "Horizontal")
+        return 0;
+    bool left = GetKey(KeyCode::Left) || GetKey(KeyCode::A);
+    bool right = GetKey(KeyCode::Right) || GetKey(KeyCode::D);
+    return static_cast<float>(right) - static_cast<float>(left);
+}
+
+void Input::KeyDown(KeyCode key) {
+    if (key == KeyCode::None)
+        return;
+    if (!held.contains(key))
+        wentDown.insert(key);
+    held.insert(key);
+}
+
+void Input::KeyUp(KeyCode key) {
+    held.erase(key);
+}
+
+Touch* Input::FindTouch(int fingerId) {
+    for (auto& touch : touches)
+        if (touch.fingerId == fingerId && touch.phase != TouchPhase::Ended)
+            return &touch;
+    return nullptr;
+}
+
+void Input::TouchDown(int fingerId, Vec2 position) {
+    if (Touch* existing = FindTouch(fingerId)) {
+        existing->position = position;
+        return;
+    }
+    touches.push_back({fingerId, position, TouchPhase::Began});
+}
+
+void Input::TouchMove(int fingerId, Vec2 position) {
+    if (Touch* touch = FindTouch(fingerId)) {
+        if (touch->phase != TouchPhase::Began)
+            touch->phase = TouchPhase::Moved;
+        touch->position = position;
+    }
+}
+
+void Input::TouchUp(int fingerId) {
+    Touch* touch = FindTouch(fingerId);
+    if (!touch)
+        return;
+    // A touch that began in this frame is seen as begun first, and as ended in the next frame.
+    if (touch->phase == TouchPhase::Began)
+        liftedThisFrame.push_back(fingerId);
+    else
+        touch->phase = TouchPhase::Ended;
+}
+
+void Input::LoseFocus() {
+    focusLost = true;
+    held.clear();
+    for (auto& touch : touches)
+        touch.phase = TouchPhase::Ended;
+}
+
+void Input::BeginFrame() {
+    wentDown.clear();
+    focusLost = false;
+    std::erase_if(touches, [](const Touch& touch) { return touch.phase == TouchPhase::Ended; });
+    for (auto& touch : touches) {
+        bool lifted = std::find(liftedThisFrame.begin(), liftedThisFrame.end(), touch.fingerId) !=
+                      liftedThisFrame.end();
+        touch.phase = lifted ? TouchPhase::Ended : TouchPhase::Stationary;
+    }
+    liftedThisFrame.clear();
+}

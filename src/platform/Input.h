@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/Math.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class KeyCode {
+    None,
+    Left,
+    Right,
+    Up,
+    Down,
+    A,
+    D,
+    W,
+    S,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    F11,
+    LeftAlt,
+    RightAlt
+};
+// "left", "return", "space", ... (the names of scripted input); KeyCode::None when unknown.
+KeyCode KeyFromName(std::string_view name);
+std::string_view KeyName(KeyCode key);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0, 0}; // pixels, bottom-left origin
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// What the player does, as the game reads it in a frame. Backends and input scripts feed events
+// between frames; BeginFrame turns them into this frame's view.
+class Input {
+  public:
+    int TouchCount() const { return static_cast<int>(touches.size()); }
+    const Touch& GetTouch(int index) const { return touches.at(index); }
+    bool GetKeyDown(KeyCode key) const { return wentDown.contains(key); }
+    bool GetKeyDown(std::string_view name) const { return GetKeyDown(KeyFromName(name)); }
+    bool GetKey(KeyCode key) const { return held.contains(key); }
+    // "Horizontal": -1 for Left or A, +1 for Right or D, 0 for neither or both.
+    float GetAxisRaw(std::string_view axisName) const;
+    bool FocusLost() const { return focusLost; }
+
+    // Events.
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+    void TouchDown(int fingerId, Vec2 position);
+    void TouchMove(int fingerId, Vec2 position);
+    void TouchUp(int fingerId);
+    void LoseFocus();
+
+    // Ages last frame's touches and key presses; call before this frame's events.
+    void BeginFrame();
+
+  private:
+    Touch* FindTouch(int fingerId);
+
+    std::vector<Touch> touches;
+    std::vector<int> liftedThisFrame;
+    std::set<KeyCode> held;
+    std::set<KeyCode> wentDown;
+    bool focusLost = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Scripted input for headless runs: one event a line, "<game time in s> <event>".
+#include "platform/Math.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class Input;
+
+class InputScript {
+  public:
+    struct Event {
+        enum class Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp };
+        double time = 0;
+        Kind kind = Kind::KeyDown;
+        std::string key;
+        Vec2 position{0, 0};
+    };
+
+    // Parses the whole text; on a malformed line, error names its number and nothing is kept.
+    bool Parse(const std::string& text, std::string& error);
+    bool Load(const std::string& path, std::string& error);
+    // Feeds every event due by this game time, in file order.
+    void Feed(double now, Input& input);
+    void Add(Event event) { events.push_back(std::move(event)); }
+    bool Done() const { return next >= events.size(); }
+
+  private:
+    std::vector<Event> events;
+    size_t next = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/Color.h"
+#include "platform/Image.h"
+#include "platform/Math.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+enum class Shader {
+    Lit,             // solid, lit by the scene's light; "_Color", "_EmissionColor" adds on top
+    Emissive,        // unlit "_EmissionColor" over "_Color"
+    Wireframe,       // faces in "_Color", wires in "_V_WIRE_Color"
+    VertexColorOnly, // the mesh's vertex colours, unlit
+    Sprite,          // main texture times "_Color", alpha blended
+    Particle,        // additive main texture times "_Color"
+    Trail,           // main texture tiled along the ribbon times "_Color", alpha blended
+};
+
+// Shared by every renderer that uses it: a colour set here shows on all of them.
+class Material {
+  public:
+    explicit Material(Shader shader, std::string name = {}) : shader(shader), name(std::move(name)) {}
+
+    Shader GetShader() const { return shader; }
+    const std::string& Name() const { return name; }
+
+    Color GetColor(const std::string& property) const;
+    void SetColor(const std::string& property, Color color) { colors[property] = color; }
+    bool HasColor(const std::string& property) const { return colors.contains(property); }
+
+    std::shared_ptr<Texture> mainTexture;
+    Vec2 mainTextureScale{1, 1};
+
+  private:
+    Shader shader;
+    std::string name;
+    std::map<std::string, Color> colors;
+};

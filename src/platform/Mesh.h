@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/Color.h"
+#include "platform/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Triangles over vertices with normals and vertex colours (normals are derived when left empty).
+struct Mesh {
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;
+    std::vector<Color> colors;
+    std::vector<uint32_t> triangles;
+    uint64_t version = 1; // bump after changing the arrays
+
+    void RecalculateNormals();
+
+    static std::shared_ptr<Mesh> Box(Vec3 size);
+    static std::shared_ptr<Mesh> Sphere(float radius, int rings = 12, int segments = 16);
+    // A rough rock: a sphere whose vertices are pushed in and out by a fixed pattern.
+    static std::shared_ptr<Mesh> Rock(float radius, uint32_t seed);
+    // A square frame in the x-y plane, open in the middle, facing +z.
+    static std::shared_ptr<Mesh> Frame(float outerSize, float barWidth, float depth);
+    static std::shared_ptr<Mesh> Quad(Vec2 size);
+    // A flat triangle in the x-y plane pointing toward +x.
+    static std::shared_ptr<Mesh> Triangle(float size);
+};

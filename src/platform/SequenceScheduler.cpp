@@ -1,0 +1,106 @@
+#include "platform/SequenceScheduler.h"
+
+#include "platform/Clock.h"
+#include "platform/GameObject.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double TimeEpsilon = 1e-9;
+}
+
+std::suspend_always Sequence::promise_type::await_transform(Wait wait) {
+    until = Until::Time;
+    wakeTime = scheduler->GameClock().Now() + wait.seconds;
+    suspendedFrame = scheduler->GameClock().Frame();
+    return {};
+}
+
+std::suspend_always Sequence::promise_type::await_transform(NextFrame) {
+    until = Until::NextFrame;
+    suspendedFrame = scheduler->GameClock().Frame();
+    return {};
+}
+
+std::suspend_always Sequence::promise_type::await_transform(EndOfFrame) {
+    until = Until::EndOfFrame;
+    suspendedFrame = scheduler->GameClock().Frame();
+    return {};
+}
+
+SequenceScheduler::~SequenceScheduler() {
+    for (auto& entry : running)
+        entry.handle.destroy();
+}
+
+void SequenceScheduler::Start(Sequence sequence, GameObject& owner) {
+    Sequence::Handle handle = sequence.Release();
+    if (!handle)
+        return;
+    handle.promise().scheduler = this;
+    handle.resume();
+    if (handle.done()) {
+        handle.destroy();
+        return;
+    }
+    running.push_back({handle, &owner});
+}
+
+bool SequenceScheduler::IsDue(const Sequence::promise_type& promise, Sequence::Until phase) const {
+    uint64_t frame = clock.Frame();
+    switch (promise.until) {
+    case Sequence::Until::Time:
+        return phase == Sequence::Until::NextFrame && frame > promise.suspendedFrame &&
+               clock.Now() + TimeEpsilon >= promise.wakeTime;
+    case Sequence::Until::NextFrame:
+        return phase == Sequence::Until::NextFrame && frame > promise.suspendedFrame;
+    case Sequence::Until::EndOfFrame:
+        // One asked for during the end-of-frame pass itself waits for the next frame's: each
+        // entry is visited once per pass.
+        return phase == Sequence::Until::EndOfFrame;
+    }
+    return false;
+}
+
+void SequenceScheduler::Resume(Sequence::Until phase) {
+    resuming = true;
+    // Sequences started during this pass have already run to their first wait.
+    size_t count = running.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& entry = running[i];
+        if (entry.handle.done() || !entry.owner || entry.owner->IsDestroyed() ||
+            !entry.owner->ActiveInHierarchy())
+            continue;
+        if (!IsDue(entry.handle.promise(), phase))
+            continue;
+        Sequence::Handle handle = entry.handle;
+        handle.resume();
+    }
+    resuming = false;
+    RemoveFinishedAndOrphaned();
+}
+
+void SequenceScheduler::ResumeWaiting() {
+    Resume(Sequence::Until::NextFrame);
+}
+void SequenceScheduler::ResumeEndOfFrame() {
+    Resume(Sequence::Until::EndOfFrame);
+}
+
+void SequenceScheduler::RemoveFinishedAndOrphaned() {
+    std::erase_if(running, [](Entry& entry) {
+        bool over = entry.handle.done() || !entry.owner || entry.owner->IsDestroyed() ||
+                    !entry.owner->ActiveInHierarchy();
+        if (over)
+            entry.handle.destroy();
+        return over;
+    });
+}
+
+void SequenceScheduler::EndAllOf(const GameObject& owner) {
+    for (auto& entry : running)
+        if (entry.owner == &owner)
+            entry.owner = nullptr;
+    if (!resuming)
+        RemoveFinishedAndOrphaned();
+}

@@ -1,0 +1,109 @@
+#include "platform/Trace.h"
+
+#include "platform/Json.h"
+#include "platform/World.h"
+
+namespace {
+bool IsListedByDefault(const GameObject& object) {
+    return object.Tag() != "Untagged";
+}
+
+void WriteObjects(World& world, JsonWriter& json) {
+    const TraceHooks& hooks = world.GetTraceHooks();
+    json.Key("objects").BeginArray();
+    for (GameObject* object : world.Objects()) {
+        if (!object->ActiveInHierarchy())
+            continue;
+        if (!(hooks.isListed ? hooks.isListed(*object) : IsListedByDefault(*object)))
+            continue;
+        const Transform& transform = object->GetTransform();
+        json.BeginObject()
+            .Field("name", object->Name())
+            .Field("tag", object->Tag())
+            .Field("active", object->ActiveInHierarchy())
+            .Field("pos", transform.Position())
+            .Field("euler", transform.EulerAngles());
+        if (hooks.writeObjectExtras)
+            hooks.writeObjectExtras(*object, json);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteCamera(World& world, JsonWriter& json) {
+    Camera* main = nullptr;
+    for (Camera* camera : world.CamerasByDepth())
+        if (!main || camera->Owner().Tag() == "MainCamera")
+            main = camera;
+    json.Key("camera");
+    if (!main) {
+        json.BeginObject().EndObject();
+        return;
+    }
+    json.BeginObject()
+        .Field("name", main->Owner().Name())
+        .Field("background", main->backgroundColor)
+        .Field("cullingMask", main->cullingMask)
+        .Field("clearMode", main->clearMode == ClearMode::SolidColor ? "solid" : "depth")
+        .EndObject();
+}
+
+void WriteGui(World& world, JsonWriter& json) {
+    json.Key("gui").BeginArray();
+    for (const GuiCall& call : world.GetGui().Calls()) {
+        json.BeginObject().Field("op", OpName(call.op)).Field("rect", call.rect);
+        if (call.op == GuiCall::Op::Texture) {
+            json.Field("texture", call.texture ? call.texture->Name() : std::string());
+        } else {
+            json.Field("text", call.text)
+                .Field("size", call.fontSize)
+                .Field("color", call.textColor)
+                .Field("style", call.style);
+        }
+        json.Field("tint", call.tint).EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteAudio(World& world, JsonWriter& json) {
+    json.Key("audio").BeginArray();
+    for (const AudioEvent& event : world.AudioEventsThisFrame())
+        json.BeginObject().Field("source", event.source).Field("event", event.event).EndObject();
+    json.EndArray();
+}
+
+void WriteLog(World& world, JsonWriter& json) {
+    json.Key("log").BeginArray();
+    for (const LogLine& line : world.GetLog().ThisFrame())
+        json.BeginObject().Field("level", LevelName(line.level)).Field("text", line.text).EndObject();
+    json.EndArray();
+}
+} // namespace
+
+bool Trace::Open(const std::string& path, std::string& error) {
+    file.open(path, std::ios::trunc);
+    if (!file) {
+        error = "cannot write the trace file " + path;
+        return false;
+    }
+    return true;
+}
+
+void Trace::WriteFrame(World& world) {
+    JsonWriter json;
+    json.BeginObject()
+        .Field("frame", static_cast<unsigned long long>(world.GetClock().Frame()))
+        .Field("t", world.GetClock().FrameTime())
+        .Field("scene", world.ActiveScene());
+    json.Key("state").BeginObject();
+    if (world.GetTraceHooks().writeState)
+        world.GetTraceHooks().writeState(json);
+    json.EndObject();
+    WriteObjects(world, json);
+    WriteCamera(world, json);
+    WriteGui(world, json);
+    WriteAudio(world, json);
+    WriteLog(world, json);
+    json.EndObject();
+    file << json.Text() << '\n';
+}

@@ -1,0 +1,58 @@
+#include "platform/Transform.h"
+
+#include <algorithm>
+
+Vec3 Transform::Position() const {
+    return parent ? parent->Position() + parent->Rotation() * localPosition : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    localPosition = parent ? glm::inverse(parent->Rotation()) * (world - parent->Position()) : world;
+}
+
+Quat Transform::Rotation() const {
+    return parent ? parent->Rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quat world) {
+    localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+}
+
+void Transform::Translate(Vec3 localOffset) {
+    SetPosition(Position() + Rotation() * localOffset);
+}
+
+void Transform::Rotate(Vec3 degrees) {
+    localRotation = glm::normalize(localRotation * FromEuler(degrees));
+}
+
+void Transform::RotateAbout(Vec3 localAxis, float degrees) {
+    localRotation = glm::normalize(localRotation * AngleAxis(degrees, localAxis));
+}
+
+void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
+    Vec3 direction = worldPoint - Position();
+    if (glm::dot(direction, direction) > 0)
+        SetRotation(LookRotation(direction, up));
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
+    Vec3 worldPosition = Position();
+    Quat worldRotation = Rotation();
+    DetachFromParent();
+    parent = newParent;
+    if (parent)
+        parent->children.push_back(this);
+    if (keepWorldPlacement) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+    }
+}
+
+void Transform::DetachFromParent() {
+    if (!parent)
+        return;
+    auto& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent = nullptr;
+}

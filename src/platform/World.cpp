@@ -1,0 +1,298 @@
+#include "platform/World.h"
+
+#include "platform/Behaviour.h"
+
+#include <algorithm>
+
+World::World(Backend& backend) : backend(backend) {}
+
+World::~World() {
+    // Components unregister from the subsystems, which still exist here.
+    for (auto& object : objects)
+        sequences.EndAllOf(*object);
+    for (auto& object : objects)
+        object->DetachAll();
+}
+
+GameObject& World::Create(std::string name, GameObject* parent) {
+    objects.push_back(std::make_unique<GameObject>(*this, std::move(name), nextObjectId++));
+    GameObject& object = *objects.back();
+    if (parent)
+        object.GetTransform().SetParent(&parent->GetTransform(), false);
+    return object;
+}
+
+void World::ComponentAdded(Component& component) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component))
+        awaitingCreate.push_back(behaviour);
+}
+
+void World::FlushCreated() {
+    // OnCreate may build more objects; those are created in turn.
+    for (size_t i = 0; i < awaitingCreate.size(); ++i) {
+        Behaviour* behaviour = awaitingCreate[i];
+        if (behaviour->Owner().IsDestroyed() || behaviour->created)
+            continue;
+        behaviour->created = true;
+        behaviour->OnCreate();
+    }
+    awaitingCreate.clear();
+}
+
+void World::MarkDestroyed(GameObject& object) {
+    object.destroyed = true;
+    object.lifeToken.reset();
+    for (Transform* child : object.GetTransform().Children())
+        MarkDestroyed(child->Owner());
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyed)
+        return;
+    MarkDestroyed(object);
+    anyDestroyed = true;
+}
+
+void World::RemoveDestroyed() {
+    if (!anyDestroyed)
+        return;
+    anyDestroyed = false;
+    for (auto& object : objects)
+        if (object->destroyed) {
+            sequences.EndAllOf(*object);
+            object->DetachAll();
+        }
+    // Unlink from living parents and children before the objects go.
+    for (auto& object : objects)
+        if (object->destroyed) {
+            Transform& transform = object->GetTransform();
+            if (transform.Parent() && !transform.Parent()->Owner().destroyed)
+                transform.SetParent(nullptr, false);
+        }
+    std::erase_if(awaitingCreate, [](Behaviour* b) { return b->Owner().destroyed; });
+    std::erase_if(objects, [](auto& object) { return object->destroyed; });
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (auto& object : objects)
+        if (!object->destroyed && object->tag == tag && object->ActiveInHierarchy())
+            return object.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (auto& object : objects)
+        if (!object->destroyed && object->tag == tag && object->ActiveInHierarchy())
+            found.push_back(object.get());
+    return found;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (auto& object : objects)
+        if (!object->destroyed && object->name == name && object->ActiveInHierarchy())
+            return object.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::Objects() const {
+    std::vector<GameObject*> all;
+    for (auto& object : objects)
+        if (!object->destroyed)
+            all.push_back(object.get());
+    return all;
+}
+
+void World::AddScene(int buildIndex, SceneBuilder builder) {
+    scenes[buildIndex] = std::move(builder);
+}
+
+void World::AddTemplate(std::string path, TemplateBuilder builder) {
+    templates[std::move(path)] = std::move(builder);
+}
+
+GameObject* World::Instantiate(const std::string& path) {
+    auto found = templates.find(path);
+    if (found == templates.end()) {
+        log.Error("no template at the resource path \"" + path + "\"");
+        return nullptr;
+    }
+    GameObject& root = found->second(*this);
+    FlushCreated();
+    return &root;
+}
+
+void World::LoadScene(int buildIndex) {
+    if (!scenes.contains(buildIndex)) {
+        log.Error("no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingLoad = buildIndex;
+}
+
+void World::CarryOutPendingLoad() {
+    if (!pendingLoad)
+        return;
+    int index = *std::exchange(pendingLoad, std::nullopt);
+    for (auto& object : objects)
+        if (!object->survivesLoads && !object->GetTransform().Parent())
+            Destroy(*object);
+    RemoveDestroyed();
+    activeScene = index;
+    scenes.at(index)(*this);
+    FlushCreated();
+}
+
+void World::SendMessage(GameObject& object, std::string_view name) {
+    bool received = false;
+    for (auto& component : object.Components())
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->IsEnabled())
+            received = behaviour->OnMessage(name) || received;
+    if (!received)
+        log.Error("SendMessage " + std::string(name) + " has no receiver on \"" + object.Name() + "\"");
+}
+
+template <class Call> void World::ForEachLiveBehaviour(Call&& call) {
+    // Objects created during the pass wait for the next one; destroyed ones are skipped.
+    size_t count = objects.size();
+    for (size_t i = 0; i < count && i < objects.size(); ++i) {
+        GameObject& object = *objects[i];
+        if (object.destroyed || !object.ActiveInHierarchy())
+            continue;
+        size_t componentCount = object.components.size();
+        for (size_t c = 0; c < componentCount; ++c) {
+            auto* behaviour = dynamic_cast<Behaviour*>(object.components[c].get());
+            if (behaviour && behaviour->started && behaviour->IsEnabled() && !object.destroyed &&
+                object.ActiveInHierarchy())
+                call(*behaviour);
+        }
+    }
+}
+
+void World::StartNewBehaviours() {
+    FlushCreated();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject& object = *objects[i];
+        if (object.destroyed || !object.ActiveInHierarchy())
+            continue;
+        for (size_t c = 0; c < object.components.size(); ++c) {
+            auto* behaviour = dynamic_cast<Behaviour*>(object.components[c].get());
+            if (behaviour && behaviour->created && !behaviour->started && behaviour->IsEnabled()) {
+                behaviour->started = true;
+                behaviour->OnStart();
+            }
+        }
+    }
+}
+
+void World::RunPhysicsSteps() {
+    while (clock.NextPhysicsStepDue()) {
+        clock.BeginPhysicsStep();
+        ForEachLiveBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
+        DeliverContacts(physics.Step());
+        clock.EndPhysicsStep();
+    }
+}
+
+void World::DeliverContacts(const std::vector<std::pair<Collider*, Collider*>>& began) {
+    auto deliver = [](Collider& self, Collider& other) {
+        GameObject& owner = self.Owner();
+        size_t count = owner.components.size();
+        for (size_t c = 0; c < count; ++c) {
+            auto* behaviour = dynamic_cast<Behaviour*>(owner.components[c].get());
+            if (behaviour && behaviour->started && behaviour->IsEnabled() && !owner.destroyed)
+                behaviour->OnTriggerContact(other);
+        }
+    };
+    for (auto [a, b] : began) {
+        if (a->Owner().destroyed || b->Owner().destroyed)
+            continue;
+        deliver(*a, *b);
+        deliver(*b, *a);
+    }
+}
+
+void World::SimulateEffects() {
+    float dt = clock.DeltaTime();
+    for (Animation* animation : animations)
+        if (animation->IsLive())
+            animation->Simulate(dt);
+    for (ParticleSystem* system : particleSystems)
+        system->Simulate(dt);
+    for (TrailRenderer* trail : trails)
+        trail->Simulate(dt);
+}
+
+std::vector<Camera*> World::CamerasByDepth() const {
+    std::vector<Camera*> live;
+    for (Camera* camera : cameras)
+        if (camera->IsLive())
+            live.push_back(camera);
+    std::stable_sort(live.begin(), live.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return live;
+}
+
+void World::Render() {
+    backend.BeginRender();
+    for (Camera* camera : CamerasByDepth()) {
+        GameObject& owner = camera->Owner();
+        auto around = [&](auto&& call) {
+            for (size_t c = 0; c < owner.components.size(); ++c)
+                if (auto* b = dynamic_cast<Behaviour*>(owner.components[c].get());
+                    b && b->started && b->IsEnabled())
+                    call(*b);
+        };
+        around([&](Behaviour& b) { b.OnBeforeRender(*camera); });
+        backend.DrawCamera(*this, *camera);
+        around([&](Behaviour& b) { b.OnAfterRender(*camera); });
+    }
+}
+
+void World::GuiPass() {
+    gui.BeginFrame(input, backend.Screen().height);
+    gui.BeginPass();
+    ForEachLiveBehaviour([](Behaviour& b) { b.OnGui(); });
+    backend.DrawGui(gui.Calls());
+    backend.EndRender();
+}
+
+void World::RecordAudioEvent(std::string source, std::string event) {
+    audioEvents.push_back({std::move(source), std::move(event)});
+}
+
+bool World::Step() {
+    clock.BeginFrame(backend.FrameDelta());
+    log.BeginFrame();
+    audioEvents.clear();
+
+    CarryOutPendingLoad(); // 1
+    StartNewBehaviours();  // 2
+    input.BeginFrame();    // 3
+    quitRequested = !backend.PollEvents(input) || quitRequested;
+    for (auto& feed : inputFeeds)
+        feed(*this, input);
+    RunPhysicsSteps();                                            // 4
+    ForEachLiveBehaviour([](Behaviour& b) { b.OnFrame(); });      // 5
+    sequences.ResumeWaiting();                                    // 6
+    ForEachLiveBehaviour([](Behaviour& b) { b.OnAfterFrame(); }); // 7
+    SimulateEffects();
+    Render();                     // 8
+    GuiPass();                    // 9
+    sequences.ResumeEndOfFrame(); // 10
+    if (traceSink)
+        traceSink(*this);
+    RemoveDestroyed();
+    backend.Present(clock.TargetFrameRate()); // 11
+    return !quitRequested;
+}
+
+void World::RunFrames(uint64_t count) {
+    for (uint64_t i = 0; i < count; ++i)
+        Step();
+}
+
+void World::RunSeconds(double seconds) {
+    double end = clock.FrameTime() + seconds;
+    while (clock.FrameTime() + 1e-9 < end)
+        Step();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The engine: objects, the frame loop, the clock and every subsystem a behaviour reaches.
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/GameObject.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Rendering.h"
+#include "platform/SequenceScheduler.h"
+#include "platform/Store.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Behaviour;
+class JsonWriter;
+
+using SceneBuilder = std::function<void(World&)>;
+using TemplateBuilder = std::function<GameObject&(World&)>;
+
+struct AudioEvent {
+    std::string source;
+    std::string event;
+};
+
+// Game-specific parts of the trace, supplied by the game.
+struct TraceHooks {
+    std::function<void(JsonWriter&)> writeState;
+    std::function<bool(const GameObject&)> isListed;
+    std::function<void(const GameObject&, JsonWriter&)> writeObjectExtras;
+};
+
+class World {
+  public:
+    explicit World(Backend& backend);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Objects.
+    GameObject& Create(std::string name, GameObject* parent = nullptr);
+    void Destroy(GameObject& object);
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const;
+    // Every object not yet destroyed, in creation order.
+    std::vector<GameObject*> Objects() const;
+
+    // Scenes and templates.
+    void AddScene(int buildIndex, SceneBuilder builder);
+    void AddTemplate(std::string path, TemplateBuilder builder);
+    bool HasTemplate(const std::string& path) const { return templates.contains(path); }
+    // A fresh object tree from the template at the path; null, with an error line, when there is none.
+    GameObject* Instantiate(const std::string& path);
+    // Carried out at the start of the next frame.
+    void LoadScene(int buildIndex);
+    int ActiveScene() const { return activeScene; }
+
+    // Named messages to every behaviour of an object; an error line when none receives it.
+    void SendMessage(GameObject& object, std::string_view name);
+
+    // The frame loop.
+    bool Step(); // false once the player asked to quit
+    void RunFrames(uint64_t count);
+    void RunSeconds(double seconds);
+
+    // Subsystems.
+    Clock& GetClock() { return clock; }
+    const Clock& GetClock() const { return clock; }
+    Input& GetInput() { return input; }
+    Store& GetStore() { return store; }
+    Log& GetLog() { return log; }
+    Random& GetRandom() { return random; }
+    Gui& GetGui() { return gui; }
+    Physics& GetPhysics() { return physics; }
+    SequenceScheduler& Sequences() { return sequences; }
+    Graphics& GetGraphics() { return graphics; }
+    AudioDevice& Audio() { return backend.Audio(); }
+    Backend& GetBackend() { return backend; }
+    ScreenSize Screen() const { return backend.Screen(); }
+
+    // Rendering registries, kept by the components themselves.
+    void Register(Camera& camera) { cameras.push_back(&camera); }
+    void Unregister(Camera& camera) { std::erase(cameras, &camera); }
+    void Register(ParticleSystem& system) { particleSystems.push_back(&system); }
+    void Register(TrailRenderer& trail) { trails.push_back(&trail); }
+    void Register(Animation& animation) { animations.push_back(&animation); }
+    void Unregister(ParticleSystem& system) { std::erase(particleSystems, &system); }
+    void Unregister(TrailRenderer& trail) { std::erase(trails, &trail); }
+    void Unregister(Animation& animation) { std::erase(animations, &animation); }
+    // Live cameras, lowest depth first.
+    std::vector<Camera*> CamerasByDepth() const;
+    Image RenderCameraToImage(Camera& camera) { return backend.RenderCameraToImage(*this, camera); }
+
+    // Extra input sources (scripts, the autoplay bot), fed after the backend's events each frame.
+    void AddInputFeed(std::function<void(World&, Input&)> feed) { inputFeeds.push_back(std::move(feed)); }
+
+    // Trace.
+    void SetTraceHooks(TraceHooks hooks) { traceHooks = std::move(hooks); }
+    const TraceHooks& GetTraceHooks() const { return traceHooks; }
+    void SetTraceSink(std::function<void(World&)> sink) { traceSink = std::move(sink); }
+    void RecordAudioEvent(std::string source, std::string event);
+    const std::vector<AudioEvent>& AudioEventsThisFrame() const { return audioEvents; }
+
+    // Engine hook: a component was attached to an object.
+    void ComponentAdded(Component& component);
+    // Runs OnCreate of behaviours whose object tree is complete.
+    void FlushCreated();
+
+  private:
+    void CarryOutPendingLoad();
+    void StartNewBehaviours();
+    void RunPhysicsSteps();
+    void DeliverContacts(const std::vector<std::pair<Collider*, Collider*>>& began);
+    void SimulateEffects();
+    void Render();
+    void GuiPass();
+    void RemoveDestroyed();
+    void MarkDestroyed(GameObject& object);
+
+    template <class Call> void ForEachLiveBehaviour(Call&& call);
+
+    Backend& backend;
+    Clock clock;
+    SequenceScheduler sequences{clock};
+    Input input;
+    Store store;
+    Log log;
+    Random random;
+    Gui gui;
+    Physics physics;
+    Graphics graphics;
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Behaviour*> awaitingCreate;
+    uint64_t nextObjectId = 1;
+    bool anyDestroyed = false;
+
+    std::map<int, SceneBuilder> scenes;
+    std::map<std::string, TemplateBuilder> templates;
+    std::optional<int> pendingLoad;
+    int activeScene = -1;
+
+    std::vector<Camera*> cameras;
+    std::vector<ParticleSystem*> particleSystems;
+    std::vector<TrailRenderer*> trails;
+    std::vector<Animation*> animations;
+
+    std::vector<std::function<void(World&, Input&)>> inputFeeds;
+    TraceHooks traceHooks;
+    std::function<void(World&)> traceSink;
+    std::vector<AudioEvent> audioEvents;
+    bool quitRequested = false;
+};

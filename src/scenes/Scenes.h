@@ -1,0 +1,20 @@
+#pragma once
+
+class World;
+
+struct SceneSettings {
+    bool keyboardControl = true; // false: steer by touch, or the mouse as a single touch
+};
+
+namespace scene {
+inline constexpr int Splash = 0;
+inline constexpr int Title = 1;
+inline constexpr int Game = 2;
+} // namespace scene
+
+// Registers the splash, title and game scenes and the templates they use.
+void AddScenes(World& world, const SceneSettings& settings);
+
+void BuildSplashScene(World& world);
+void BuildTitleScene(World& world);
+void BuildGameScene(World& world, const SceneSettings& settings);

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/Audio.h"
+
+#include <memory>
+
+// The game's sounds, synthesised at start so that nothing is loaded from disk.
+namespace sounds {
+std::shared_ptr<const AudioClip> MusicLoop();
+std::shared_ptr<const AudioClip> Cleared();
+std::shared_ptr<const AudioClip> Uncleared();
+std::shared_ptr<const AudioClip> Start();
+} // namespace sounds

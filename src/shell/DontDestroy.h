@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/Behaviour.h"
+
+// Keeps its object through scene loads; each load of a scene holding one keeps one more copy.
+class DontDestroy : public Behaviour {
+    void OnCreate() override { Owner().SurviveSceneLoads(); }
+};

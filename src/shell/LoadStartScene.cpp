@@ -1,0 +1,10 @@
+#include "shell/LoadStartScene.h"
+
+#include "platform/World.h"
+
+Sequence LoadStartScene::Splash() {
+    if (GetWorld().ActiveScene() != SplashScene)
+        co_return;
+    co_await Wait{SplashSeconds};
+    GetWorld().LoadScene(TitleScene);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/Behaviour.h"
+#include "platform/World.h"
+
+// Sets the target frame rate for the rest of the run.
+class SetFrameRate : public Behaviour {
+  public:
+    static constexpr int FramesPerSecond = 60;
+
+  private:
+    void OnCreate() override { GetWorld().GetClock().SetTargetFrameRate(FramesPerSecond); }
+};

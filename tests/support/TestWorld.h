@@ -1,0 +1,37 @@
+#pragma once
+// The least world that shows a behaviour: headless, a fixed 1/60 s clock, injectable input,
+// readable state, GUI calls, audio events and log lines.
+#include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#include <string>
+
+class TestWorld {
+  public:
+    explicit TestWorld(ScreenSize screen = {1280, 720});
+
+    GameObject& Create(std::string name, GameObject* parent = nullptr) {
+        return world.Create(std::move(name), parent);
+    }
+    // Steps whole frames; the first frame is at game time 0.
+    void Frames(int count) { world.RunFrames(static_cast<uint64_t>(count)); }
+    // Steps frames until this much more game time has passed.
+    void Advance(double seconds) { world.RunSeconds(seconds); }
+    double Now() const { return world.GetClock().FrameTime(); }
+
+    World& Engine() { return world; }
+    Input& GetInput() { return world.GetInput(); }
+    Log& GetLog() { return world.GetLog(); }
+    Store& GetStore() { return world.GetStore(); }
+    HeadlessBackend& Backend() { return backend; }
+
+    // Scripted input, as a --input file would give it.
+    void Script(const std::string& lines);
+
+  private:
+    HeadlessBackend backend;
+    World world;
+};
+
+// Puts every game-wide field back to its process-start value, as a fresh process would have it.
+void ResetGameWideFields();
