@@ -1,14 +1,13 @@
 #include "craft/ControlScript.h"
 #include "craft/PlayerMeteoroidScript.h"
 #include "platform/World.h"
+#include "scenes/Dimensions.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
 #include "shell/KeyboardControlSwitch.h"
 
 namespace {
-constexpr float CraftTriggerRadius = 2.5f;
-constexpr float SphereRadius = 1.0f;
-constexpr float SphereOffset = 3.0f;
+using namespace dimensions;
 
 AudioSource& AddSound(World& world, const char* name, const char* tag,
                       std::shared_ptr<const AudioClip> clip) {
@@ -44,7 +43,7 @@ void BuildCheckpoints(World& world, const std::shared_ptr<Material>& look) {
         body.sharedMaterial = look;
         auto& trigger = mark.Add<BoxCollider>();
         trigger.isTrigger = true;
-        trigger.SetSize({11, 11, 1});
+        trigger.SetSize({GateTriggerSize, GateTriggerSize, GateTriggerDepth});
     }
 }
 } // namespace

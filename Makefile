@@ -1,0 +1,35 @@
+# The two commands of the README: `make play` and `make test`. Each sets up what it needs.
+.PHONY: play test deps build build-asan test-release test-asan bench format clean
+
+ARGS ?=
+
+play: build
+	./build/release/kelpira $(ARGS)
+
+test: test-release test-asan
+
+deps:
+	@bash scripts/install-deps
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+build-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+
+test-release: build
+	ctest --preset release -j$$(nproc)
+
+test-asan: build-asan
+	ctest --preset asan -j$$(nproc)
+
+bench: build
+	./build/release/bench/kelpira_bench
+
+format:
+	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	rm -rf build
