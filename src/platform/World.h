@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 class Behaviour;
@@ -87,6 +88,15 @@ class World {
     Backend& GetBackend() { return backend; }
     ScreenSize Screen() const { return backend.Screen(); }
 
+    // A service of the run (a platform client), made on first use with T(World&); it lives
+    // as long as the world and outlives every object.
+    template <class T> T& GetService() {
+        auto& slot = services[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+
     // Rendering registries, kept by the components themselves.
     void Register(Camera& camera) { cameras.push_back(&camera); }
     void Unregister(Camera& camera) { std::erase(cameras, &camera); }
@@ -138,6 +148,7 @@ class World {
     Gui gui;
     Physics physics;
     Graphics graphics;
+    std::map<std::type_index, std::shared_ptr<void>> services;
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Behaviour*> awaitingCreate;
