@@ -7,7 +7,8 @@
 const char* Usage() {
     return "usage: kelpira [--headless] [--size WxH] [--fullscreen] [--scene N] [--seed N] [--data-dir DIR]\n"
            "               [--touch] [--seconds S | --frames N] [--input FILE] [--trace FILE]\n"
-           "               [--capture FILE] [--autoplay] [--help] [--version]\n";
+           "               [--capture FILE] [--autoplay] [--screenshot-key] [--record N]\n"
+           "               [--help] [--version]\n";
 }
 
 namespace {
@@ -50,6 +51,13 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
             options.touch = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--screenshot-key") {
+            options.screenshotKey = true;
+        } else if (arg == "--record") {
+            if (!value(v))
+                return std::nullopt;
+            if (!ParseNumber(v, options.recordFrames) || options.recordFrames <= 0)
+                return bad("a frame count above 0", v);
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {

@@ -20,6 +20,8 @@ struct Options {
     std::string traceFile;
     std::string captureFile;
     bool autoplay = false;
+    bool screenshotKey = false; // the space key takes numbered screenshots
+    int recordFrames = 0;       // > 0: record that many transparent-background frames
     bool help = false;
     bool version = false;
 };
