@@ -21,7 +21,9 @@
 #include <typeindex>
 #include <vector>
 
+class AdvertisingClient;
 class Behaviour;
+class GameServicesClient;
 class JsonWriter;
 
 using SceneBuilder = std::function<void(World&)>;
@@ -88,6 +90,12 @@ class World {
     Backend& GetBackend() { return backend; }
     ScreenSize Screen() const { return backend.Screen(); }
 
+    // The outside-service clients of the run (null when none is installed).
+    GameServicesClient* GameServices() const { return gameServices.get(); }
+    void SetGameServices(std::shared_ptr<GameServicesClient> client) { gameServices = std::move(client); }
+    AdvertisingClient* Advertising() const { return advertising.get(); }
+    void SetAdvertising(std::shared_ptr<AdvertisingClient> client) { advertising = std::move(client); }
+
     // A service of the run (a platform client), made on first use with T(World&); it lives
     // as long as the world and outlives every object.
     template <class T> T& GetService() {
@@ -149,6 +157,8 @@ class World {
     Physics physics;
     Graphics graphics;
     std::map<std::type_index, std::shared_ptr<void>> services;
+    std::shared_ptr<GameServicesClient> gameServices;
+    std::shared_ptr<AdvertisingClient> advertising;
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Behaviour*> awaitingCreate;
