@@ -18,7 +18,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 class AdvertisingClient;
@@ -96,15 +95,6 @@ class World {
     AdvertisingClient* Advertising() const { return advertising.get(); }
     void SetAdvertising(std::shared_ptr<AdvertisingClient> client) { advertising = std::move(client); }
 
-    // A service of the run (a platform client), made on first use with T(World&); it lives
-    // as long as the world and outlives every object.
-    template <class T> T& GetService() {
-        auto& slot = services[std::type_index(typeid(T))];
-        if (!slot)
-            slot = std::make_shared<T>(*this);
-        return *static_cast<T*>(slot.get());
-    }
-
     // Rendering registries, kept by the components themselves.
     void Register(Camera& camera) { cameras.push_back(&camera); }
     void Unregister(Camera& camera) { std::erase(cameras, &camera); }
@@ -156,7 +146,6 @@ class World {
     Gui gui;
     Physics physics;
     Graphics graphics;
-    std::map<std::type_index, std::shared_ptr<void>> services;
     std::shared_ptr<GameServicesClient> gameServices;
     std::shared_ptr<AdvertisingClient> advertising;
 
