@@ -3,9 +3,16 @@
 #include "platform/CommandLine.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
+#include "shell/AutoplayBot.h"
 #include "shell/GameTrace.h"
+
+#include <memory>
 
 void InstallGame(World& world, const Options& options) {
     AddScenes(world, SceneSettings{.keyboardControl = !options.touch});
     world.SetTraceHooks(GameTraceHooks());
+    if (options.autoplay) {
+        auto bot = std::make_shared<AutoplayBot>(options.seed.value_or(1), options.touch);
+        world.AddInputFeed([bot](World& w, Input& input) { bot->Feed(w, input); });
+    }
 }

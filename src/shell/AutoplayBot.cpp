@@ -1,0 +1,204 @@
+#include "shell/AutoplayBot.h"
+
+#include "craft/ControlScript.h"
+#include "platform/World.h"
+#include "rules/ScoringScript.h"
+#include "scenes/Scenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr float RollTolerance = 4;      // degrees: close enough, stop steering
+constexpr float WantedClearance = 0.6f; // units between a sphere and an obstacle
+constexpr double ContinueDelay = 1.5;   // seconds on a screen before pressing Return
+
+float Wrap180(float degrees) {
+    return WrapDegrees(degrees + 180) - 180;
+}
+
+GameObject* NearestArmedGate(World& world, Vec3 from) {
+    GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (GameObject* gate : world.FindAllWithTag("Checkpoint uncleared")) {
+        float distance = SquaredDistance(gate->GetTransform().Position(), from);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = gate;
+        }
+    }
+    return best;
+}
+
+float SphereRadiusOf(GameObject& craft) {
+    for (Transform* child : craft.GetTransform().Children())
+        if (auto* sphere = child->Owner().Get<SphereCollider>();
+            sphere && child->Owner().Tag() == "PlayerSphere")
+            return sphere->Radius();
+    return 1;
+}
+
+float SphereOffsetOf(GameObject& craft) {
+    for (Transform* child : craft.GetTransform().Children())
+        if (child->Owner().Tag() == "PlayerSphere")
+            return std::abs(child->LocalPosition().x);
+    return 3;
+}
+
+// Distance from a point to the surface of an oriented box collider (negative inside).
+float DistanceToBox(const BoxCollider& box, Vec3 point) {
+    const Transform& transform = box.GetTransform();
+    Vec3 local = glm::inverse(transform.Rotation()) * (point - transform.TransformPoint(box.center));
+    Vec3 half = box.Size() * 0.5f;
+    Vec3 outside = glm::max(glm::abs(local) - half, Vec3(0));
+    float inside = std::min(
+        0.0f, std::max({std::abs(local.x) - half.x, std::abs(local.y) - half.y, std::abs(local.z) - half.z}));
+    return glm::length(outside) + inside;
+}
+
+void CollectObstacles(GameObject& object, std::vector<const BoxCollider*>& found) {
+    if (!object.ActiveInHierarchy())
+        return;
+    if (auto* box = object.Get<BoxCollider>(); box && box->IsEnabled() && object.Tag() == "Obstacle")
+        found.push_back(box);
+    for (Transform* child : object.GetTransform().Children())
+        CollectObstacles(child->Owner(), found);
+}
+
+// How far the nearest obstacle of the gate is from spheres at these world points.
+float Clearance(const std::vector<const BoxCollider*>& obstacles, std::initializer_list<Vec3> spheres,
+                float radius) {
+    float clearance = std::numeric_limits<float>::infinity();
+    for (const BoxCollider* box : obstacles)
+        for (Vec3 sphere : spheres)
+            clearance = std::min(clearance, DistanceToBox(*box, sphere) - radius);
+    return clearance;
+}
+} // namespace
+
+void AutoplayBot::Feed(World& world, Input& input) {
+    bool playing = world.ActiveScene() == scene::Game && !ScoringScript::ShowGameOverGUI;
+    if (!playing) {
+        Apply(world, input, Steer::None);
+        PressToContinue(world, input);
+        return;
+    }
+    nextContinuePress = world.GetClock().FrameTime() + ContinueDelay;
+    input.KeyUp(KeyCode::Return);
+    GameObject* craft = world.FindWithTag("Player");
+    GameObject* gate = craft ? NearestArmedGate(world, craft->GetTransform().Position()) : nullptr;
+    if (!ControlScript::Started || ScoringScript::GameOver || !gate) {
+        Apply(world, input, Steer::None);
+        return;
+    }
+    if (gate->Id() != gateInView) {
+        gateInView = gate->Id();
+        lapsing = random.Range(0.0f, 1.0f) < lapseChance;
+    }
+    Apply(world, input, lapsing ? Steer::None : SteerForGate(world, *craft, *gate));
+}
+
+void AutoplayBot::PressToContinue(World& world, Input& input) {
+    double now = world.GetClock().FrameTime();
+    if (input.GetKey(KeyCode::Return)) {
+        input.KeyUp(KeyCode::Return);
+        return;
+    }
+    if (now >= nextContinuePress) {
+        input.KeyDown(KeyCode::Return);
+        nextContinuePress = now + ContinueDelay;
+    }
+}
+
+AutoplayBot::Steer AutoplayBot::SteerForGate(World& world, GameObject& craft, GameObject& gate) {
+    if (ScoringScript::Life == 2) {
+        std::optional<float> wanted = ClearRoll(world, craft, gate);
+        if (!wanted)
+            return Steer::None;
+        float roll = craft.GetTransform().EulerAngles().z;
+        // The pair is symmetric: a half turn clears the same bars.
+        float difference = Wrap180(*wanted - roll);
+        if (std::abs(Wrap180(*wanted + 180 - roll)) < std::abs(difference))
+            difference = Wrap180(*wanted + 180 - roll);
+        if (std::abs(difference) < RollTolerance)
+            return Steer::None;
+        bool raise = difference > 0;
+        if (ControlScript::InvertedControls == 1)
+            raise = !raise;
+        return raise ? Steer::Right : Steer::Left;
+    }
+    std::optional<float> lane = ClearLane(world, craft, gate);
+    if (!lane || *lane == 0)
+        return Steer::None;
+    return *lane < 0 ? Steer::Left : Steer::Right;
+}
+
+std::optional<float> AutoplayBot::ClearRoll(World&, GameObject& craft, GameObject& gate) {
+    std::vector<const BoxCollider*> obstacles;
+    CollectObstacles(gate, obstacles);
+    if (obstacles.empty())
+        return std::nullopt;
+    Vec3 at = gate.GetTransform().Position();
+    Vec3 toGate = at - craft.GetTransform().Position();
+    Quat heading = LookRotation(toGate);
+    float radius = SphereRadiusOf(craft), offset = SphereOffsetOf(craft);
+    float roll = craft.GetTransform().EulerAngles().z;
+    std::optional<float> best;
+    float bestScore = -std::numeric_limits<float>::infinity();
+    for (float candidate = 0; candidate < 180; candidate += 3) {
+        Quat rolled = heading * AngleAxis(candidate, axis::Forward);
+        Vec3 side = rolled * Vec3(offset, 0, 0);
+        float clearance = Clearance(obstacles, {at + side, at - side}, radius);
+        float turn = std::min(std::abs(Wrap180(candidate - roll)), std::abs(Wrap180(candidate + 180 - roll)));
+        // Enough room first, then the least turning.
+        float score = clearance >= WantedClearance ? 1000 - turn : clearance;
+        if (score > bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+std::optional<float> AutoplayBot::ClearLane(World&, GameObject& craft, GameObject& gate) {
+    std::vector<const BoxCollider*> obstacles;
+    CollectObstacles(gate, obstacles);
+    if (obstacles.empty())
+        return std::nullopt;
+    Vec3 at = gate.GetTransform().Position();
+    Quat heading = LookRotation(at - craft.GetTransform().Position());
+    float radius = SphereRadiusOf(craft), offset = SphereOffsetOf(craft);
+    std::optional<float> best;
+    float bestClearance = -std::numeric_limits<float>::infinity();
+    for (float lane : {0.0f, -offset, offset}) {
+        float clearance = Clearance(obstacles, {at + heading * Vec3(lane, 0, 0)}, radius);
+        if (clearance > bestClearance + 0.01f) {
+            bestClearance = clearance;
+            best = lane;
+        }
+    }
+    return best;
+}
+
+void AutoplayBot::Apply(World& world, Input& input, Steer steer) {
+    if (steer == held)
+        return;
+    if (touch) {
+        ScreenSize screen = world.Screen();
+        Vec2 place{steer == Steer::Left ? screen.width / 4.0f : screen.width * 3 / 4.0f,
+                   screen.height / 2.0f};
+        if (steer == Steer::None)
+            input.TouchUp(0);
+        else if (held == Steer::None)
+            input.TouchDown(0, place);
+        else
+            input.TouchMove(0, place);
+    } else {
+        input.KeyUp(KeyCode::Left);
+        input.KeyUp(KeyCode::Right);
+        if (steer != Steer::None)
+            input.KeyDown(steer == Steer::Left ? KeyCode::Left : KeyCode::Right);
+    }
+    held = steer;
+}

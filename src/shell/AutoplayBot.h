@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/Input.h"
+#include "platform/Random.h"
+
+#include <cstdint>
+#include <optional>
+
+class GameObject;
+class World;
+
+// Plays the game through the input layer only, as a player would: it looks at the armed gate
+// ahead, works out a roll (two lives) or a lane (one life) that clears its obstacles, and
+// holds the keys (or a touch) that get it there. It reacts late now and then, so games end.
+class AutoplayBot {
+  public:
+    AutoplayBot(uint64_t seed, bool touch) : random(seed), touch(touch) {}
+
+    // An input feed: called once a frame after the backend's events.
+    void Feed(World& world, Input& input);
+
+    // Chance that the bot misjudges a gate (0..1).
+    float lapseChance = 0.05f;
+
+  private:
+    enum class Steer { None, Left, Right };
+
+    void PressToContinue(World& world, Input& input);
+    Steer SteerForGate(World& world, GameObject& craft, GameObject& gate);
+    std::optional<float> ClearRoll(World& world, GameObject& craft, GameObject& gate);
+    std::optional<float> ClearLane(World& world, GameObject& craft, GameObject& gate);
+    void Apply(World& world, Input& input, Steer steer);
+
+    Random random;
+    bool touch;
+    uint64_t gateInView = 0;
+    bool lapsing = false;
+    Steer held = Steer::None;
+    double nextContinuePress = 0;
+};
