@@ -25,7 +25,8 @@ float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
     if (wrapped < 0)
         wrapped += 360.0f;
-    return wrapped >= 360.0f ? 0.0f : wrapped;
+    // Adding 0 turns a negative zero into zero.
+    return wrapped >= 360.0f ? 0.0f : wrapped + 0.0f;
 }
 
 Vec3 ToEuler(Quat rotation) {
