@@ -1,0 +1,67 @@
+#include "support/Run.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+std::vector<json> Trace(const std::string& path) {
+    std::vector<json> frames;
+    for (const std::string& line : ReadLines(path))
+        frames.push_back(json::parse(line));
+    return frames;
+}
+} // namespace
+
+TEST(Trace, EveryFrameCarriesEveryKey) {
+    TempFolder folder("trace");
+    RunResult run = RunGame("--headless --scene 2 --seed 4 --frames 30 --data-dir " + folder.File("data") +
+                            " --trace " + folder.File("trace.jsonl"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    std::vector<json> frames = Trace(folder.File("trace.jsonl"));
+    ASSERT_EQ(frames.size(), 30u);
+    for (const json& frame : frames)
+        for (const char* key : {"frame", "t", "scene", "state", "objects", "camera", "gui", "audio", "log"})
+            EXPECT_TRUE(frame.contains(key)) << key;
+    const json& state = frames.back()["state"];
+    for (const char* field : {"Score", "Life", "PlayerSpeed", "FollowerSpeed", "ClearedWaypoints", "GameOver",
+                              "ShowGameOverGUI", "Started", "SlowDown", "InvertedControls", "SteeringLeft"})
+        EXPECT_TRUE(state.contains(field)) << field;
+    EXPECT_EQ(frames[10]["frame"], 10);
+    EXPECT_NEAR(frames[30 - 1]["t"].get<double>(), 29 / 60.0, 1e-9);
+    bool craftListed = false;
+    for (const json& object : frames.back()["objects"])
+        craftListed = craftListed || (object["tag"] == "Player" && object["pos"].size() == 3);
+    EXPECT_TRUE(craftListed);
+    EXPECT_TRUE(frames.back()["camera"].contains("background"));
+    EXPECT_TRUE(frames.back()["camera"].contains("cullingMask"));
+}
+
+TEST(Trace, ASeededHeadlessRunRepeatsToTheBit) {
+    TempFolder folder("repeat");
+    for (const char* name : {"a.jsonl", "b.jsonl"}) {
+        std::filesystem::remove_all(folder.File("data"));
+        RunResult run = RunGame("--headless --scene 2 --autoplay --seed 11 --seconds 12 --data-dir " +
+                                folder.File("data") + " --trace " + folder.File(name));
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+    }
+    std::string first = ReadFile(folder.File("a.jsonl"));
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_EQ(first, ReadFile(folder.File("b.jsonl")));
+}
+
+TEST(Trace, TheSplashGivesWayToTheTitleAfterSixSeconds) {
+    TempFolder folder("splash");
+    RunResult run = RunGame("--headless --seconds 6.5 --data-dir " + folder.File("data") + " --trace " +
+                            folder.File("trace.jsonl"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    std::vector<json> frames = Trace(folder.File("trace.jsonl"));
+    int firstTitleFrame = -1;
+    for (const json& frame : frames)
+        if (frame["scene"] == 1 && firstTitleFrame < 0)
+            firstTitleFrame = frame["frame"];
+    // The wait ends in the frame at 6 s (frame 360); the load happens at the start of the next.
+    EXPECT_EQ(firstTitleFrame, 361);
+    EXPECT_EQ(frames.front()["scene"], 0);
+}
