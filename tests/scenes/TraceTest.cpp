@@ -65,3 +65,21 @@ TEST(Trace, TheSplashGivesWayToTheTitleAfterSixSeconds) {
     EXPECT_EQ(firstTitleFrame, 361);
     EXPECT_EQ(frames.front()["scene"], 0);
 }
+
+TEST(Trace, EveryGameWideFieldIsZeroAtProcessStart) {
+    TempFolder folder("zero");
+    RunResult run = RunGame("--headless --frames 1 --data-dir " + folder.File("data") + " --trace " +
+                            folder.File("trace.jsonl"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    json state = Trace(folder.File("trace.jsonl")).front()["state"];
+    EXPECT_GE(state.size(), 26u);
+    for (auto& [name, value] : state.items()) {
+        if (value.is_array())
+            for (const json& component : value)
+                EXPECT_EQ(component.get<double>(), 0) << name;
+        else if (value.is_boolean())
+            EXPECT_FALSE(value.get<bool>()) << name;
+        else
+            EXPECT_EQ(value.get<double>(), 0) << name;
+    }
+}
