@@ -1,0 +1,23 @@
+#include "platform/desktop/CameraMatrices.h"
+
+#include "platform/Rendering.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+glm::mat4 ModelMatrix(Vec3 position, Quat rotation) {
+    return glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation);
+}
+
+glm::mat4 ViewMatrix(Vec3 cameraPosition, Quat cameraRotation) {
+    glm::mat4 mirrorZ = glm::scale(glm::mat4(1), Vec3(1, 1, -1));
+    return mirrorZ * glm::inverse(ModelMatrix(cameraPosition, cameraRotation));
+}
+
+glm::mat4 ProjectionMatrix(const Camera& camera, float aspect) {
+    float nearClip = std::max(camera.nearClip, 1e-4f);
+    float farClip = std::max(camera.farClip, nearClip * 1.001f);
+    float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    return glm::perspective(glm::radians(fov), std::max(aspect, 1e-4f), nearClip, farClip);
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/desktop/Font.h"
+#include "platform/desktop/GuiRenderer.h"
+#include "platform/desktop/RenderTarget.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/TextureCache.h"
+
+// Everything the desktop backend holds on the GPU, made once the GL context is current and freed
+// (in reverse order) while it still is.
+struct DesktopGraphics {
+    Font font;
+    TextureCache textures;
+    SceneRenderer scene{textures};
+    GuiRenderer gui{textures, font};
+    RenderTarget frame;   // the window's frame, kept after the swap for ReadScreen
+    RenderTarget capture; // a frame drawn at a larger scale for a screenshot
+    RenderTarget image;   // a camera rendered on demand
+};

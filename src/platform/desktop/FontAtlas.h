@@ -1,0 +1,41 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <map>
+
+// The glyphs of one face at one pixel size, rasterised on first use into a single-channel texture.
+class FontAtlas {
+  public:
+    struct Glyph {
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        int width = 0, height = 0;
+        int left = 0, top = 0; // bearing from the pen position on the baseline, y up
+        float advance = 0;
+    };
+
+    FontAtlas(FT_Face face, int pixelSize);
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    const Glyph& Get(char32_t codepoint);
+    float Ascender() const { return ascender; }
+    float Descender() const { return descender; } // negative: below the baseline
+    float LineHeight() const { return lineHeight; }
+    GLuint Texture() const { return texture; }
+
+  private:
+    Glyph Rasterise(char32_t codepoint);
+    bool Place(int width, int height, int& x, int& y);
+
+    FT_Face face;
+    int pixelSize;
+    int side;
+    float ascender = 0, descender = 0, lineHeight = 0;
+    GLuint texture = 0;
+    int shelfX = 1, shelfY = 1, shelfHeight = 0;
+    std::map<char32_t, Glyph> glyphs;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <chrono>
+#include <optional>
+
+// Real frame time for the clock, and the wait that holds the loop to a target frame rate.
+class FramePacer {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // Seconds since the previous call, at most MaxDelta (a stall does not become a leap of game
+    // time); the first call gives one 60th.
+    double Delta();
+    // Sleeps until one frame period has passed since the previous frame's end, a little short of
+    // it so that a vsync'd swap right after still lands on its refresh.
+    void WaitForNextFrame(int targetFrameRate, bool vsync);
+    void FrameEnded() { lastFrameEnd = Clock::now(); }
+
+    static constexpr double MaxDelta = 0.1;
+
+  private:
+    std::optional<Clock::time_point> lastDelta;
+    std::optional<Clock::time_point> lastFrameEnd;
+};

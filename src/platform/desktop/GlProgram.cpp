@@ -1,0 +1,83 @@
+#include "platform/desktop/GlProgram.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <vector>
+
+namespace {
+std::string InfoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+              : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(std::max(length, 1)));
+    isProgram ? glGetProgramInfoLog(object, length, nullptr, text.data())
+              : glGetShaderInfoLog(object, length, nullptr, text.data());
+    return std::string(text.data());
+}
+
+GLuint Compile(GLenum stage, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return shader;
+    error = "shader does not compile: " + InfoLog(shader, false);
+    glDeleteShader(shader);
+    return 0;
+}
+} // namespace
+
+GlProgram::~GlProgram() {
+    if (program)
+        glDeleteProgram(program);
+}
+
+bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return false;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+        error = "shader does not link: " + InfoLog(program, true);
+    return ok;
+}
+
+GLint GlProgram::Location(const char* name) {
+    auto found = locations.find(name);
+    if (found != locations.end())
+        return found->second;
+    GLint location = glGetUniformLocation(program, name);
+    locations.emplace(name, location);
+    return location;
+}
+
+void GlProgram::Set(const char* name, int value) {
+    glUniform1i(Location(name), value);
+}
+void GlProgram::Set(const char* name, float value) {
+    glUniform1f(Location(name), value);
+}
+void GlProgram::Set(const char* name, const glm::vec3& value) {
+    glUniform3fv(Location(name), 1, glm::value_ptr(value));
+}
+void GlProgram::Set(const char* name, Color value) {
+    glUniform4f(Location(name), value.r, value.g, value.b, value.a);
+}
+void GlProgram::Set(const char* name, const glm::mat3& value) {
+    glUniformMatrix3fv(Location(name), 1, GL_FALSE, glm::value_ptr(value));
+}
+void GlProgram::Set(const char* name, const glm::mat4& value) {
+    glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(value));
+}

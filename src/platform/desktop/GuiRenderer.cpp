@@ -1,0 +1,148 @@
+#include "platform/desktop/GuiRenderer.h"
+
+#include "platform/desktop/Shaders.h"
+#include "platform/desktop/TextureCache.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace {
+// A button's box: dark, translucent, so the scene shows through.
+constexpr Color ButtonBox{0.1f, 0.1f, 0.1f, 0.45f};
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+Rect Scaled(Rect rect, float scale) {
+    return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+}
+
+std::vector<std::u32string> SplitLines(const std::u32string& text) {
+    std::vector<std::u32string> lines(1);
+    for (char32_t c : text) {
+        if (c == U'\n')
+            lines.emplace_back();
+        else if (c != U'\r')
+            lines.back().push_back(c);
+    }
+    return lines;
+}
+
+float LineWidth(FontAtlas& atlas, const std::u32string& line) {
+    float width = 0;
+    for (char32_t c : line)
+        width += atlas.Get(c).advance;
+    return width;
+}
+
+float LineStart(Rect rect, float width, TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::Left:
+        return rect.x;
+    case TextAlignment::Right:
+        return rect.x + rect.width - width;
+    case TextAlignment::Center:
+        break;
+    }
+    return rect.x + (rect.width - width) / 2;
+}
+} // namespace
+
+bool GuiRenderer::Init(std::string& error) {
+    return program.Build(FlatVertexShader, FlatFragmentShader, error);
+}
+
+void GuiRenderer::Draw(const std::vector<GuiCall>& calls, int width, int height, float pixelScale,
+                       uint64_t frame) {
+    if (calls.empty())
+        return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program.Use();
+    program.Set("uMatrix",
+                glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
+    program.Set("uTexture", 0);
+    for (const GuiCall& call : calls) {
+        Rect rect = Scaled(call.rect, pixelScale);
+        if (call.op == GuiCall::Op::Texture) {
+            DrawTexture(call, rect, frame);
+            continue;
+        }
+        if (call.op == GuiCall::Op::Button)
+            DrawBox(rect, Multiply(ButtonBox, call.tint));
+        DrawText(call, rect, pixelScale);
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GuiRenderer::DrawTexture(const GuiCall& call, Rect rect, uint64_t frame) {
+    if (!call.texture)
+        return;
+    const Vec3 corners[4] = {{rect.x, rect.y, 0},
+                             {rect.x + rect.width, rect.y, 0},
+                             {rect.x + rect.width, rect.y + rect.height, 0},
+                             {rect.x, rect.y + rect.height, 0}};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    scratch.clear();
+    AppendQuad(scratch, corners, uvs, colors::White);
+    program.Set("uCoverage", 0);
+    program.Set("uColor", call.tint);
+    textures.Bind(call.texture, false, frame);
+    batch.Draw(scratch);
+}
+
+void GuiRenderer::DrawBox(Rect rect, Color color) {
+    const Vec3 corners[4] = {{rect.x, rect.y, 0},
+                             {rect.x + rect.width, rect.y, 0},
+                             {rect.x + rect.width, rect.y + rect.height, 0},
+                             {rect.x, rect.y + rect.height, 0}};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    scratch.clear();
+    AppendQuad(scratch, corners, uvs, colors::White);
+    program.Set("uCoverage", 0);
+    program.Set("uColor", color);
+    textures.BindWhite();
+    batch.Draw(scratch);
+}
+
+void GuiRenderer::DrawText(const GuiCall& call, Rect rect, float pixelScale) {
+    if (call.text.empty())
+        return;
+    int size = call.fontSize > 0 ? call.fontSize : DefaultFontSize;
+    FontAtlas& atlas = font.Atlas(static_cast<int>(std::lround(size * pixelScale)));
+    std::vector<std::u32string> lines = SplitLines(DecodeUtf8(call.text));
+    // The block of lines is centred vertically in the rectangle.
+    float blockHeight = (lines.size() - 1) * atlas.LineHeight() + atlas.Ascender() - atlas.Descender();
+    float baseline = rect.y + (rect.height - blockHeight) / 2 + atlas.Ascender();
+
+    scratch.clear();
+    for (const std::u32string& line : lines) {
+        float pen = LineStart(rect, LineWidth(atlas, line), call.alignment);
+        for (char32_t c : line) {
+            const FontAtlas::Glyph& glyph = atlas.Get(c);
+            float x = std::round(pen + glyph.left), y = std::round(baseline - glyph.top);
+            const Vec3 corners[4] = {{x, y, 0},
+                                     {x + glyph.width, y, 0},
+                                     {x + glyph.width, y + glyph.height, 0},
+                                     {x, y + glyph.height, 0}};
+            const Vec2 uvs[4] = {
+                {glyph.u0, glyph.v0}, {glyph.u1, glyph.v0}, {glyph.u1, glyph.v1}, {glyph.u0, glyph.v1}};
+            if (glyph.width > 0)
+                AppendQuad(scratch, corners, uvs, colors::White);
+            pen += glyph.advance;
+        }
+        baseline += atlas.LineHeight();
+    }
+    program.Set("uCoverage", 1);
+    program.Set("uColor", Multiply(call.textColor, call.tint));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas.Texture());
+    batch.Draw(scratch);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/Gui.h"
+#include "platform/desktop/FlatBatch.h"
+#include "platform/desktop/Font.h"
+#include "platform/desktop/GlProgram.h"
+
+#include <string>
+#include <vector>
+
+class TextureCache;
+
+// Draws the frame's GUI calls over the bound framebuffer: top-left origin, one pixel per unit
+// (times pixelScale for scaled captures, which also rasterises text at the larger size).
+class GuiRenderer {
+  public:
+    GuiRenderer(TextureCache& textures, Font& font) : textures(textures), font(font) {}
+
+    bool Init(std::string& error);
+    void Draw(const std::vector<GuiCall>& calls, int width, int height, float pixelScale, uint64_t frame);
+
+    static constexpr int DefaultFontSize = 16;
+
+  private:
+    void DrawTexture(const GuiCall& call, Rect rect, uint64_t frame);
+    void DrawBox(Rect rect, Color color);
+    void DrawText(const GuiCall& call, Rect rect, float pixelScale);
+
+    TextureCache& textures;
+    Font& font;
+    GlProgram program;
+    FlatBatch batch;
+    std::vector<FlatVertex> scratch;
+};

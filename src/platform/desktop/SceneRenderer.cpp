@@ -1,0 +1,279 @@
+#include "platform/desktop/SceneRenderer.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/desktop/CameraMatrices.h"
+#include "platform/desktop/Shaders.h"
+#include "platform/desktop/TextureCache.h"
+
+#include <algorithm>
+
+namespace {
+// A fixed sun from above, slightly right and behind the usual camera (which looks along +z).
+const Vec3 ToLight = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
+constexpr float WireWidthPixels = 1.5f;
+
+enum class Blend { Opaque, Alpha, Additive };
+
+void SetBlend(Blend blend) {
+    if (blend == Blend::Opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (blend == Blend::Alpha)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+Blend BlendOf(Shader shader) {
+    switch (shader) {
+    case Shader::Sprite:
+    case Shader::Trail:
+        return Blend::Alpha;
+    case Shader::Particle:
+        return Blend::Additive;
+    default:
+        return Blend::Opaque;
+    }
+}
+
+MeshMode ModeOf(Shader shader) {
+    switch (shader) {
+    case Shader::Lit:
+        return MeshMode::Lit;
+    case Shader::Emissive:
+        return MeshMode::Emissive;
+    case Shader::Wireframe:
+        return MeshMode::Wireframe;
+    case Shader::VertexColorOnly:
+        return MeshMode::VertexColor;
+    default:
+        return MeshMode::FlatColor;
+    }
+}
+
+// A missing "_Color" reads as white, as a fresh material's would; missing extras add nothing.
+Color BaseColor(const Material& material) {
+    return material.HasColor("_Color") ? material.GetColor("_Color") : colors::White;
+}
+Color WireColor(const Material& material) {
+    return material.HasColor("_V_WIRE_Color") ? material.GetColor("_V_WIRE_Color") : colors::White;
+}
+
+const Material& MaterialOf(const Renderer& renderer, Shader fallbackShader) {
+    static const Material fallbacks[] = {Material(Shader::Lit),       Material(Shader::Emissive),
+                                         Material(Shader::Wireframe), Material(Shader::VertexColorOnly),
+                                         Material(Shader::Sprite),    Material(Shader::Particle),
+                                         Material(Shader::Trail)};
+    return renderer.sharedMaterial ? *renderer.sharedMaterial : fallbacks[static_cast<int>(fallbackShader)];
+}
+
+Shader FallbackShader(const Renderer& renderer) {
+    if (dynamic_cast<const SpriteRenderer*>(&renderer))
+        return Shader::Sprite;
+    if (dynamic_cast<const ParticleSystem*>(&renderer))
+        return Shader::Particle;
+    if (dynamic_cast<const TrailRenderer*>(&renderer))
+        return Shader::Trail;
+    return Shader::Lit;
+}
+
+const Material& MaterialOf(const Renderer& renderer) {
+    return MaterialOf(renderer, FallbackShader(renderer));
+}
+} // namespace
+
+bool SceneRenderer::Init(std::string& error) {
+    return meshProgram.Build(MeshVertexShader, MeshFragmentShader, error) &&
+           flatProgram.Build(FlatVertexShader, FlatFragmentShader, error);
+}
+
+void SceneRenderer::Clear(const Camera& camera) {
+    glDepthMask(GL_TRUE);
+    if (camera.clearMode == ClearMode::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    Color background = camera.backgroundColor;
+    glClearColor(background.r, background.g, background.b, background.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, float pixelScale,
+                         uint64_t frame) {
+    Transform& eye = camera.GetTransform();
+    Quat rotation = eye.Rotation();
+    View view{ProjectionMatrix(camera, static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
+                  ViewMatrix(eye.Position(), rotation),
+              eye.Position(),
+              rotation * axis::Right,
+              rotation * axis::Up,
+              pixelScale,
+              frame};
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_CULL_FACE); // mesh winding is not guaranteed
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    Clear(camera);
+    glPolygonMode(GL_FRONT_AND_BACK, world.GetGraphics().wireframe ? GL_LINE : GL_FILL);
+
+    Collect(world, camera, view);
+    SetBlend(Blend::Opaque);
+    for (MeshRenderer* renderer : opaque)
+        DrawMesh(*renderer, view);
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+    for (const Blended& item : blended)
+        DrawBlended(*item.renderer, view);
+
+    SetBlend(Blend::Opaque);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void SceneRenderer::Collect(World& world, const Camera& camera, const View& view) {
+    opaque.clear();
+    blended.clear();
+    for (GameObject* object : world.Objects()) {
+        if (!object->ActiveInHierarchy() || !camera.Draws(object->Layer()))
+            continue;
+        for (auto& component : object->Components()) {
+            auto* renderer = dynamic_cast<Renderer*>(component.get());
+            if (!renderer || !renderer->IsEnabled())
+                continue;
+            auto* mesh = dynamic_cast<MeshRenderer*>(renderer);
+            if (mesh && BlendOf(MaterialOf(*mesh).GetShader()) == Blend::Opaque) {
+                opaque.push_back(mesh);
+                continue;
+            }
+            float distance = glm::length(object->GetTransform().Position() - view.position);
+            blended.push_back({distance, renderer});
+        }
+    }
+}
+
+void SceneRenderer::DrawMesh(MeshRenderer& renderer, const View& view) {
+    if (!renderer.mesh)
+        return;
+    MeshCache::Uploaded uploaded = meshes.Get(renderer.mesh, view.frame);
+    if (uploaded.vertexCount == 0)
+        return;
+    const Material& material = MaterialOf(renderer);
+    Transform& transform = renderer.GetTransform();
+    glm::mat4 model = ModelMatrix(transform.Position(), transform.Rotation());
+
+    meshProgram.Use();
+    meshProgram.Set("uModel", model);
+    meshProgram.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
+    meshProgram.Set("uViewProjection", view.viewProjection);
+    meshProgram.Set("uMode", static_cast<int>(ModeOf(material.GetShader())));
+    meshProgram.Set("uColor", BaseColor(material));
+    meshProgram.Set("uEmission", material.GetColor("_EmissionColor"));
+    meshProgram.Set("uWireColor", WireColor(material));
+    meshProgram.Set("uWireWidth", WireWidthPixels * view.pixelScale);
+    meshProgram.Set("uToLight", ToLight);
+    meshProgram.Set("uCameraPosition", view.position);
+    glBindVertexArray(uploaded.vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, uploaded.vertexCount);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawBlended(Renderer& renderer, const View& view) {
+    SetBlend(BlendOf(MaterialOf(renderer).GetShader()));
+    if (auto* mesh = dynamic_cast<MeshRenderer*>(&renderer))
+        DrawMesh(*mesh, view);
+    else if (auto* sprite = dynamic_cast<SpriteRenderer*>(&renderer))
+        DrawSprite(*sprite, view);
+    else if (auto* particles = dynamic_cast<ParticleSystem*>(&renderer))
+        DrawParticles(*particles, view);
+    else if (auto* trail = dynamic_cast<TrailRenderer*>(&renderer))
+        DrawTrail(*trail, view);
+}
+
+void SceneRenderer::UseFlat(const View& view, const Material& material, bool repeat) {
+    flatProgram.Use();
+    flatProgram.Set("uMatrix", view.viewProjection);
+    flatProgram.Set("uColor", BaseColor(material));
+    flatProgram.Set("uCoverage", 0);
+    flatProgram.Set("uTexture", 0);
+    textures.Bind(material.mainTexture, repeat, view.frame);
+}
+
+void SceneRenderer::DrawSprite(SpriteRenderer& sprite, const View& view) {
+    const Material& material = MaterialOf(sprite);
+    Transform& transform = sprite.GetTransform();
+    Vec2 half = sprite.size * 0.5f;
+    Vec3 corners[4] = {
+        transform.TransformPoint({-half.x, half.y, 0}), transform.TransformPoint({half.x, half.y, 0}),
+        transform.TransformPoint({half.x, -half.y, 0}), transform.TransformPoint({-half.x, -half.y, 0})};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    scratch.clear();
+    AppendQuad(scratch, corners, uvs, sprite.color);
+    UseFlat(view, material, false);
+    // The sprite's own image wins over the material's.
+    if (sprite.sprite)
+        textures.Bind(sprite.sprite, false, view.frame);
+    batch.Draw(scratch);
+}
+
+void SceneRenderer::DrawParticles(ParticleSystem& system, const View& view) {
+    if (system.Particles().empty())
+        return;
+    const Material& material = MaterialOf(system);
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    scratch.clear();
+    for (const ParticleSystem::Particle& particle : system.Particles()) {
+        Vec3 right = view.right * (particle.size * 0.5f), up = view.up * (particle.size * 0.5f);
+        Vec3 p = particle.position;
+        Vec3 corners[4] = {p - right + up, p + right + up, p + right - up, p - right - up};
+        float fade = particle.lifetime > 0 ? 1 - particle.age / particle.lifetime : 1;
+        AppendQuad(scratch, corners, uvs, {1, 1, 1, std::clamp(fade, 0.0f, 1.0f)});
+    }
+    UseFlat(view, material, false);
+    if (!material.mainTexture)
+        textures.BindSoftDot();
+    batch.Draw(scratch);
+}
+
+void SceneRenderer::DrawTrail(TrailRenderer& trail, const View& view) {
+    // Oldest point first; the object's own position closes the gap to the newest drop.
+    std::vector<Vec3> path;
+    for (const TrailRenderer::Point& point : trail.Points())
+        path.push_back(point.position);
+    if (trail.IsLive())
+        path.push_back(trail.GetTransform().Position());
+    if (path.size() < 2)
+        return;
+    std::vector<float> fromHead(path.size(), 0);
+    for (size_t i = path.size() - 1; i-- > 0;)
+        fromHead[i] = fromHead[i + 1] + glm::length(path[i + 1] - path[i]);
+    float length = fromHead.front();
+    if (length <= 0)
+        return;
+
+    const Material& material = MaterialOf(trail);
+    std::vector<Vec3> left(path.size()), right(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        Vec3 tangent = path[std::min(i + 1, path.size() - 1)] - path[i > 0 ? i - 1 : 0];
+        Vec3 side = glm::cross(tangent, view.position - path[i]);
+        side = glm::length(side) > 1e-6f ? glm::normalize(side) : view.right;
+        float t = fromHead[i] / length;
+        float halfWidth = 0.5f * (trail.startWidth + (trail.endWidth - trail.startWidth) * t);
+        left[i] = path[i] - side * halfWidth;
+        right[i] = path[i] + side * halfWidth;
+    }
+    scratch.clear();
+    float tiling = material.mainTextureScale.x;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        float u0 = fromHead[i] / length * tiling, u1 = fromHead[i + 1] / length * tiling;
+        Vec3 corners[4] = {left[i], left[i + 1], right[i + 1], right[i]};
+        const Vec2 uvs[4] = {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}};
+        AppendQuad(scratch, corners, uvs, colors::White);
+    }
+    UseFlat(view, material, true);
+    batch.Draw(scratch);
+}

@@ -1,0 +1,171 @@
+#include "WindowFixture.h"
+
+#include "platform/Behaviour.h"
+
+#include <functional>
+
+#include <algorithm>
+
+namespace {
+// Where the text's pixels are: the box around everything brighter than the black frame.
+struct Ink {
+    int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+    Color brightest{0, 0, 0, 0};
+    bool Any() const { return maxX >= 0; }
+};
+
+Ink FindInk(const Image& image) {
+    Ink ink;
+    float best = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            Color c = image.GetPixel(x, y);
+            float sum = c.r + c.g + c.b;
+            if (sum <= 0)
+                continue;
+            ink.minX = std::min(ink.minX, x);
+            ink.maxX = std::max(ink.maxX, x);
+            ink.minY = std::min(ink.minY, y);
+            ink.maxY = std::max(ink.maxY, y);
+            if (sum > best) {
+                best = sum;
+                ink.brightest = c;
+            }
+        }
+    return ink;
+}
+
+// Records whatever GUI calls it is given, as a behaviour would in OnGui.
+class GuiScript : public Behaviour {
+  public:
+    std::function<void(Gui&)> draw;
+
+  private:
+    void OnGui() override { draw(GetWorld().GetGui()); }
+};
+
+constexpr Rect LabelRect{40, 50, 240, 80};
+} // namespace
+
+class GuiDrawing : public WindowTest {
+  protected:
+    Image Draw(std::function<void(Gui&)> draw) {
+        world->Create("Gui").Add<GuiScript>().draw = std::move(draw);
+        world->Step(); // starts the behaviour
+        return Frame();
+    }
+};
+
+struct LabelCase {
+    const char* name;
+    TextAlignment alignment;
+    Color textColor;
+    Color tint;
+    Color expectedInk;
+};
+
+void PrintTo(const LabelCase& label, std::ostream* out) {
+    *out << label.name;
+}
+
+class LabelDrawing : public GuiDrawing, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(LabelDrawing, InkLiesInsideTheRectangleInTheStyleColourAndAlignment) {
+    const LabelCase& label = GetParam();
+    GuiStyle style{"test", 28, label.textColor, label.alignment};
+    Image frame = Draw([&](Gui& gui) {
+        gui.SetColor(label.tint);
+        gui.Label(LabelRect, "HIH", style);
+    });
+    Ink ink = FindInk(frame);
+    ASSERT_TRUE(ink.Any()) << label.name;
+    EXPECT_GE(ink.minX, LabelRect.x);
+    EXPECT_LT(ink.maxX, LabelRect.x + LabelRect.width);
+    EXPECT_GE(ink.minY, LabelRect.y);
+    EXPECT_LT(ink.maxY, LabelRect.y + LabelRect.height);
+    EXPECT_TRUE(Near(ink.brightest, label.expectedInk, 4 / 255.0f))
+        << label.name << ": brightest (" << ink.brightest.r << ", " << ink.brightest.g << ", "
+        << ink.brightest.b << ")";
+
+    float middleY = (ink.minY + ink.maxY) / 2.0f, rectMiddleY = LabelRect.y + LabelRect.height / 2;
+    EXPECT_NEAR(middleY, rectMiddleY, 3) << "vertically centred";
+    float left = ink.minX - LabelRect.x, right = LabelRect.x + LabelRect.width - 1 - ink.maxX;
+    switch (label.alignment) {
+    case TextAlignment::Left:
+        EXPECT_LT(left, 5) << label.name;
+        EXPECT_GT(right, 100) << label.name;
+        break;
+    case TextAlignment::Right:
+        EXPECT_LT(right, 5) << label.name;
+        EXPECT_GT(left, 100) << label.name;
+        break;
+    case TextAlignment::Center:
+        EXPECT_NEAR(left, right, 3) << label.name;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GuiDrawing, LabelDrawing,
+                         ::testing::Values(LabelCase{"left, white", TextAlignment::Left, colors::White,
+                                                     colors::White, colors::White},
+                                           LabelCase{"right, green", TextAlignment::Right, colors::Green,
+                                                     colors::White, colors::Green},
+                                           LabelCase{"centre, white under a red tint", TextAlignment::Center,
+                                                     colors::White, colors::Red, colors::Red},
+                                           LabelCase{"left, yellow at half the tint's alpha",
+                                                     TextAlignment::Left,
+                                                     colors::Yellow,
+                                                     {1, 1, 1, 0.5f},
+                                                     {0.5f, 0.46f, 0.008f, 1}}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(GuiDrawing, LinesOfALabelStackDownwards) {
+    GuiStyle style{"test", 20, colors::White, TextAlignment::Center};
+    Image frame = Draw([&](Gui& gui) { gui.Label(LabelRect, "H\nH\nH", style); });
+    // Three bands of ink, separated by empty rows.
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < Height; ++y) {
+        bool anyInk = false;
+        for (int x = 0; x < Width && !anyInk; ++x)
+            anyInk = frame.GetPixel(x, y).r > 0;
+        bands += anyInk && !inBand;
+        inBand = anyInk;
+    }
+    EXPECT_EQ(bands, 3);
+}
+
+TEST_F(GuiDrawing, ButtonIsATranslucentBoxUnderItsText) {
+    GuiStyle style{"test", 20, colors::White, TextAlignment::Center};
+    Image frame = Draw([&](Gui& gui) { gui.Button({20, 20, 100, 40}, "OK", style); });
+    Color box = frame.GetPixel(24, 24); // inside the box, clear of the text
+    EXPECT_GT(box.r, 0.01f);
+    EXPECT_LT(box.r, 0.3f);
+    EXPECT_TRUE(PixelIs(frame, 10, 10, colors::Black));
+    EXPECT_TRUE(PixelIs(frame, 200, 100, colors::Black));
+    EXPECT_GT(FindInk(frame).brightest.r, 0.9f); // the text itself
+}
+
+TEST_F(GuiDrawing, TextureIsStretchedToItsRectangleTimesTheTint) {
+    Image quarters(2, 2);
+    quarters.SetPixel(0, 0, colors::Red);
+    quarters.SetPixel(1, 0, colors::Green);
+    quarters.SetPixel(0, 1, colors::Blue);
+    quarters.SetPixel(1, 1, colors::White);
+    auto texture = std::make_shared<Texture>(quarters);
+    Color tint = colors::White;
+    Image frame = Draw([&](Gui& gui) {
+        gui.SetColor(tint);
+        gui.DrawTexture({100, 40, 120, 100}, texture);
+    });
+    // Row 0 of the image is the top of the rectangle; corners keep their texel's colour.
+    EXPECT_TRUE(PixelIs(frame, 102, 42, colors::Red));
+    EXPECT_TRUE(PixelIs(frame, 217, 42, colors::Green));
+    EXPECT_TRUE(PixelIs(frame, 102, 137, colors::Blue));
+    EXPECT_TRUE(PixelIs(frame, 217, 137, colors::White));
+    EXPECT_TRUE(PixelIs(frame, 98, 42, colors::Black));
+
+    tint = {0, 1, 1, 1};
+    texture->SetPixels(Image(2, 2, colors::White)); // a new version is uploaded again
+    EXPECT_TRUE(PixelIs(Frame(), 102, 42, colors::Cyan));
+}

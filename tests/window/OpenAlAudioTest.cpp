@@ -1,0 +1,158 @@
+#include "platform/desktop/OpenAlAudio.h"
+#include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+constexpr int SampleRate = 44100;
+
+// A headless world whose sound goes to a real OpenAL device.
+class AudioBackend : public HeadlessBackend {
+  public:
+    explicit AudioBackend(AudioDevice& device) : device(device) {}
+    AudioDevice& Audio() override { return device; }
+
+  private:
+    AudioDevice& device;
+};
+
+std::shared_ptr<AudioClip> Sine(float frequency, float seconds, float amplitude = 0.8f) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->sampleRate = SampleRate;
+    clip->samples.resize(static_cast<size_t>(seconds * SampleRate));
+    for (size_t i = 0; i < clip->samples.size(); ++i)
+        clip->samples[i] = amplitude * std::sin(2 * std::numbers::pi_v<float> * frequency * i / SampleRate);
+    return clip;
+}
+
+// Sign changes, ignoring the resampler's dither around zero.
+int ZeroCrossings(const std::vector<float>& samples) {
+    int crossings = 0, sign = 0;
+    for (float s : samples) {
+        if (std::abs(s) < 0.02f)
+            continue;
+        int now = s > 0 ? 1 : -1;
+        crossings += sign != 0 && now != sign;
+        sign = now;
+    }
+    return crossings;
+}
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0;
+    for (float s : samples)
+        peak = std::max(peak, std::abs(s));
+    return peak;
+}
+} // namespace
+
+class LoopbackAudio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        audio = OpenAlAudio::OpenLoopback(SampleRate, error);
+        ASSERT_TRUE(audio) << error;
+        backend = std::make_unique<AudioBackend>(*audio);
+        world = std::make_unique<World>(*backend);
+        world->GetLog().SetEcho(false);
+        source = &world->Create("Speaker").Add<AudioSource>();
+    }
+    void TearDown() override {
+        world.reset();
+        backend.reset();
+        audio.reset();
+    }
+
+    std::unique_ptr<OpenAlAudio> audio;
+    std::unique_ptr<AudioBackend> backend;
+    std::unique_ptr<World> world;
+    AudioSource* source = nullptr;
+};
+
+TEST_F(LoopbackAudio, PlayedClipIsHeardAtItsPitch) {
+    source->clip = Sine(441, 2);
+    const int window = SampleRate / 2;
+
+    EXPECT_EQ(Peak(audio->RenderSamples(window)), 0) << "silence before anything plays";
+    source->Play();
+    std::vector<float> normal = audio->RenderSamples(window);
+    source->SetPitch(2);
+    source->Play();
+    std::vector<float> doubled = audio->RenderSamples(window);
+
+    EXPECT_GT(Peak(normal), 0.3f);
+    int base = ZeroCrossings(normal), high = ZeroCrossings(doubled);
+    EXPECT_NEAR(base, 441, 10); // two a cycle, half a second
+    EXPECT_NEAR(static_cast<double>(high) / base, 2.0, 0.05);
+}
+
+TEST_F(LoopbackAudio, StopSilencesAndPlayingEndsWithTheClip) {
+    source->clip = Sine(441, 0.25f);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    audio->RenderSamples(SampleRate / 2); // past the clip's end
+    EXPECT_FALSE(source->IsPlaying());
+
+    source->SetLoop(true);
+    source->Play();
+    audio->RenderSamples(SampleRate / 2);
+    EXPECT_TRUE(source->IsPlaying()) << "a looping clip plays on";
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    audio->RenderSamples(1024); // let the stop reach the mixer
+    EXPECT_EQ(Peak(audio->RenderSamples(4096)), 0);
+}
+
+TEST_F(LoopbackAudio, OneShotsPlayAtTheirVolumeScaleAndOverlap) {
+    auto clip = Sine(441, 1);
+    source->PlayOneShot(*clip, 1);
+    float full = Peak(audio->RenderSamples(SampleRate / 4));
+    source->Stop();
+    audio->RenderSamples(SampleRate); // the first one-shot ends
+
+    source->PlayOneShot(*clip, 0.5f);
+    float half = Peak(audio->RenderSamples(SampleRate / 4));
+    EXPECT_GT(full, 0.3f);
+    EXPECT_NEAR(half / full, 0.5, 0.03);
+    EXPECT_FALSE(source->IsPlaying()) << "one-shots do not make the source itself play";
+}
+
+TEST_F(LoopbackAudio, VolumeScalesTheSource) {
+    source->clip = Sine(441, 2);
+    source->Play();
+    float full = Peak(audio->RenderSamples(SampleRate / 4));
+    source->SetVolume(0.25f);
+    audio->RenderSamples(2048); // the gain change ramps in
+    float quarter = Peak(audio->RenderSamples(SampleRate / 4));
+    EXPECT_NEAR(quarter / full, 0.25, 0.02);
+}
+
+TEST(SilentAudio, WithoutADeviceItWarnsOnceAndStillTracksPlaying) {
+    auto audio = OpenAlAudio::OpenDefault();
+    if (!audio->IsSilent())
+        GTEST_SKIP() << "this machine has a sound device";
+    AudioBackend backend(*audio);
+    World world(backend);
+    world.GetLog().SetEcho(false);
+    AudioSource& source = world.Create("Speaker").Add<AudioSource>();
+    source.clip = Sine(441, 60); // long enough that it cannot end during the test
+    source.Play();
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+    source.clip = nullptr;
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying()) << "nothing to play";
+
+    int warnings = 0;
+    for (const LogLine& line : world.GetLog().All())
+        warnings += line.level == LogLevel::Warning && line.text == OpenAlAudio::SilentWarning;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(world.GetLog().All().size(), 1u);
+}
