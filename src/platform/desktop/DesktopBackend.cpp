@@ -243,7 +243,6 @@ void DesktopBackend::Present(int targetFrameRate) {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     pacer.WaitForNextFrame(targetFrameRate, window->HasVsync());
     window->Swap();
-    pacer.FrameEnded();
 }
 
 // Pixels.

@@ -15,10 +15,15 @@ double FramePacer::Delta() {
 }
 
 void FramePacer::WaitForNextFrame(int targetFrameRate, bool vsync) {
-    if (targetFrameRate <= 0 || !lastFrameEnd)
+    Clock::time_point now = Clock::now();
+    if (targetFrameRate <= 0 || !lastSlot) {
+        lastSlot = now;
         return;
-    double period = 1.0 / targetFrameRate - (vsync ? VsyncSlack : 0);
-    auto deadline =
-        *lastFrameEnd + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
-    std::this_thread::sleep_until(deadline);
+    }
+    double seconds = 1.0 / targetFrameRate - (vsync ? VsyncSlack : 0);
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    Clock::time_point slot = *lastSlot + period;
+    if (now < slot)
+        std::this_thread::sleep_until(slot);
+    lastSlot = now > slot + period ? now : slot;
 }

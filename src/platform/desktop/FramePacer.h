@@ -10,14 +10,14 @@ class FramePacer {
     // Seconds since the previous call, at most MaxDelta (a stall does not become a leap of game
     // time); the first call gives one 60th.
     double Delta();
-    // Sleeps until one frame period has passed since the previous frame's end, a little short of
-    // it so that a vsync'd swap right after still lands on its refresh.
+    // Sleeps until one frame period after the previous frame's slot (a little short of it with
+    // vsync, so that the swap right after still lands on its refresh). A frame that ran long
+    // starts the schedule afresh rather than rushing the next ones.
     void WaitForNextFrame(int targetFrameRate, bool vsync);
-    void FrameEnded() { lastFrameEnd = Clock::now(); }
 
     static constexpr double MaxDelta = 0.1;
 
   private:
     std::optional<Clock::time_point> lastDelta;
-    std::optional<Clock::time_point> lastFrameEnd;
+    std::optional<Clock::time_point> lastSlot;
 };

@@ -84,7 +84,10 @@ bool SdlWindow::CreateContext(std::string& error) {
         error = "OpenGL 3.3 core is not available (the context is " + ContextDescription() + ")";
         return false;
     }
-    vsync = SDL_GL_SetSwapInterval(1) == 0;
+    // The offscreen driver accepts a swap interval but never waits for a refresh.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool offscreen = driver && strcasecmp(driver, "offscreen") == 0;
+    vsync = SDL_GL_SetSwapInterval(1) == 0 && !offscreen;
     return true;
 }
 
