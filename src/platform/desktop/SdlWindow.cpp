@@ -30,9 +30,22 @@ bool IsCore33OrLater() {
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     return (major > 3 || (major == 3 && minor >= 3)) && (profile & GL_CONTEXT_CORE_PROFILE_BIT);
 }
+
+// Without a display to talk to, probing SDL's drivers only prints their own complaints.
+bool DisplayNamed() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
+    if (!DisplayNamed()) {
+        error = NoDisplay;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string(NoDisplay) + ": " + SDL_GetError();
         return nullptr;
