@@ -1,9 +1,36 @@
 #pragma once
+#include "platform/Audio.h"
 #include "platform/Behaviour.h"
+#include "platform/Material.h"
+#include "platform/Rendering.h"
+
+#include <memory>
 
 // The rules of a game: its start, the level-up ladder, the colour sets and game over.
 class ScoringScript : public Behaviour {
   public:
+    // Authored by the game scene.
+    Renderer* Follower = nullptr;
+    Renderer* FollowerParticles = nullptr;
+    Renderer* Trail = nullptr;
+    ::Camera* Camera = nullptr;                 // the game camera
+    GameObject* CameraGameObject = nullptr;     // carries the "CameraGameOverAnim" clip
+    Renderer* MeteoriteSpawnedPrefab = nullptr; // its material tints every spawned meteorite
+    AudioSource* BackgroundMusic = nullptr;
+    GameObject* CenterMeteorite = nullptr; // hidden at game over
+    std::shared_ptr<Material> MaterialFollower;
+    std::shared_ptr<Material> MaterialFollowerWireframe1;
+    std::shared_ptr<Material> MaterialFollowerWireframe2;
+    std::shared_ptr<Material> MaterialFollowerWireframe3;
+    std::shared_ptr<Material> MaterialMeteoritePlayer;
+    std::shared_ptr<Material> MaterialMeteoritePlayerWireframe1;
+    std::shared_ptr<Material> MaterialMeteoritePlayerWireframe2;
+    std::shared_ptr<Material> MaterialMeteoritePlayerWireframe3;
+    std::shared_ptr<Material> MaterialMeteoriteSpawned;
+    std::shared_ptr<Material> MaterialMeteoriteSpawnedWireframe1;
+    std::shared_ptr<Material> MaterialMeteoriteSpawnedWireframe2;
+    std::shared_ptr<Material> MaterialMeteoriteSpawnedWireframe3;
+
     // Game-wide: one value per process, zero at start, not reset by scene loads.
     static inline int Score = 0;
     static inline int BestScore = 0;
@@ -13,4 +40,37 @@ class ScoringScript : public Behaviour {
     static inline bool ShowGameOverGUI = false;
     static inline Color ArrowSpriteColor{};
     static inline Color FollowerColor{};
+
+    int ColorSet = 0; // 1 to 8, one per step of the level-up ladder
+    Color FollowerParticlesColor{};
+    Color TrailColor{};
+    bool CanChangeBackgroundColor = false; // false while the game opens on white
+    Color BackgroundColor{};
+    Color MeteoritesColor{};
+    int SelectedMode = 0; // the visual mode, read once at the start of a game
+
+    // Reports this game's score to the online leaderboard; the outcome goes to the log.
+    virtual void SubmitScores();
+
+  protected:
+    virtual Sequence GameOverFunction();
+    virtual Sequence ChangeColors();
+
+  private:
+    void OnStart() override;
+    void OnFrame() override;
+
+    Sequence StartGame();
+    void ApplyColors();
+    void ClimbLevelLadder();
+    void AnimateColors();
+    void CheckForGameOver();
+    void KeepBestScore();
+    void ResetCraftLook();
+
+    void WriteColors(Color follower, Color particles, Color trail, Color background, Color meteorites);
+    void WriteSet5Phase(Color blink);
+    void WriteSet6Phase(Color follower, Color background);
+    void WriteSet7Phase(Color follower);
+    Color DarkSetMeteorites() const;
 };

@@ -1,0 +1,259 @@
+#include "rules/ScoringScript.h"
+
+#include "craft/ControlScript.h"
+#include "craft/CraftPaint.h"
+#include "follower/FollowerScript.h"
+#include "platform/GameServices.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+#include "rules/StoredSettings.h"
+#include "screens/GUI_Game.h"
+#include "services/Leaderboard.h"
+
+using namespace colors;
+
+namespace {
+struct LevelUp {
+    int clearedAtLeast;
+    int setBefore;
+    int setAfter;
+    float speed;
+};
+
+// Each step needs the set of the one before, so every step happens once and in order.
+constexpr LevelUp LevelLadder[] = {
+    {10, 1, 2, 55}, {20, 2, 3, 60}, {30, 3, 4, 65},  {40, 4, 5, 70},
+    {50, 5, 6, 75}, {75, 6, 7, 80}, {100, 7, 8, 85},
+};
+
+constexpr double BlinkPhase = 0.1;
+
+void Paint(const std::shared_ptr<Material>& material, const char* property, Color color) {
+    if (material)
+        material->SetColor(property, color);
+}
+
+void PaintShared(const Renderer* renderer, const char* property, Color color) {
+    if (renderer)
+        Paint(renderer->sharedMaterial, property, color);
+}
+} // namespace
+
+void ScoringScript::OnStart() {
+    StartSequence(StartGame());
+}
+
+Sequence ScoringScript::StartGame() {
+    SelectedMode = GetStore().GetInt(stored::SelectedMode);
+    Score = 0;
+    ClearedWaypoints = 0;
+    Life = 2;
+    GameOver = false;
+    ShowGameOverGUI = false;
+    CanChangeBackgroundColor = false;
+    ColorSet = 1;
+    StartSequence(ChangeColors());
+    // The game opens on a white screen with nothing drawn over it.
+    if (Camera) {
+        Camera->backgroundColor = White;
+        Camera->cullingMask = 0;
+    }
+    co_await Wait{0.2};
+    if (Camera)
+        Camera->cullingMask = 1;
+    CanChangeBackgroundColor = true;
+}
+
+void ScoringScript::OnFrame() {
+    ApplyColors();
+    ClimbLevelLadder();
+    AnimateColors();
+    CheckForGameOver();
+}
+
+void ScoringScript::ApplyColors() {
+    for (const auto* material : {&MaterialFollower, &MaterialFollowerWireframe1, &MaterialFollowerWireframe2,
+                                 &MaterialFollowerWireframe3})
+        Paint(*material, "_Color", FollowerColor);
+    Paint(MaterialMeteoriteSpawned, "_EmissionColor", MeteoritesColor);
+    for (const auto* material : {&MaterialMeteoriteSpawnedWireframe1, &MaterialMeteoriteSpawnedWireframe2,
+                                 &MaterialMeteoriteSpawnedWireframe3})
+        Paint(*material, "_Color", MeteoritesColor);
+    PaintShared(Follower, "_Color", FollowerColor);
+    PaintShared(FollowerParticles, "_Color", FollowerParticlesColor);
+    PaintShared(Trail, "_Color", TrailColor);
+    if (CanChangeBackgroundColor && Camera)
+        Camera->backgroundColor = BackgroundColor;
+    GUI_Game::FontColor = FollowerColor;
+    ArrowSpriteColor = TrailColor;
+    PaintShared(MeteoriteSpawnedPrefab, "_EmissionColor", MeteoritesColor);
+}
+
+void ScoringScript::ClimbLevelLadder() {
+    int cleared = ClearedWaypoints;
+    for (const LevelUp& step : LevelLadder) {
+        if (cleared < step.clearedAtLeast)
+            return;
+        if (ColorSet != step.setBefore)
+            continue;
+        ColorSet = step.setAfter;
+        StartSequence(ChangeColors());
+        ControlScript::PlayerSpeed = step.speed;
+        FollowerScript::FollowerSpeed = step.speed;
+        cleared = ClearedWaypoints;
+    }
+}
+
+void ScoringScript::AnimateColors() {
+    if (SelectedMode != 0 && SelectedMode != 1)
+        return;
+    // Rises from 0 to 1 and falls back once a second.
+    float t = 2 * PingPong(Time().Time(), 0.5f);
+    if (ColorSet == 4 && Camera)
+        Camera->backgroundColor = Lerp(Black, White, t);
+    if (ColorSet == 8)
+        MeteoritesColor = Lerp(Green, Cyan, t);
+}
+
+void ScoringScript::CheckForGameOver() {
+    if (Life <= 0 && !GameOver) {
+        GameOver = true;
+        StartSequence(GameOverFunction());
+    }
+}
+
+Sequence ScoringScript::GameOverFunction() {
+    ControlScript::PlayerSpeed = 0;
+    if (BackgroundMusic)
+        BackgroundMusic->Stop();
+    if (CenterMeteorite)
+        CenterMeteorite->SetActive(false);
+    if (auto* animation = CameraGameObject ? CameraGameObject->Get<Animation>() : nullptr)
+        animation->Play("CameraGameOverAnim");
+    KeepBestScore();
+    SubmitScores();
+    co_await Wait{1.5};
+    if (Camera)
+        Camera->cullingMask = 0;
+    ShowGameOverGUI = true;
+    GetWorld().SendMessage(Owner(), "ShowAd");
+}
+
+void ScoringScript::KeepBestScore() {
+    BestScore = GetStore().GetInt(stored::BestScore);
+    if (Score > BestScore) {
+        GetStore().SetInt(stored::BestScore, Score);
+        BestScore = Score;
+    }
+}
+
+void ScoringScript::SubmitScores() {
+    auto* services = GetWorld().GameServices();
+    if (!services)
+        return;
+    // The answer may come after this scene is gone: it touches only the world's log.
+    Log& log = GetLog();
+    services->ReportScore(Score, leaderboard_high_scores, [&log](bool reported) {
+        log.Info(reported ? "Reported score successfully" : "Failed to report score");
+    });
+}
+
+Sequence ScoringScript::ChangeColors() {
+    if (SelectedMode == 0 || SelectedMode == 1) {
+        if (ColorSet == 1) {
+            ResetCraftLook();
+            WriteColors(White, White, Black, Red, Red);
+        }
+        if (ColorSet == 2)
+            WriteColors(Black, Black, Red, White, Grey);
+        if (ColorSet == 3)
+            WriteColors(Yellow, Yellow, Cyan, Black, DarkSetMeteorites());
+        if (ColorSet == 4) {
+            WriteColors(White, White, Black, Black, Black);
+            if (Camera)
+                Camera->clearMode = ClearMode::SolidColor;
+        }
+        if (ColorSet == 5)
+            WriteSet5Phase(Red);
+        // Set 5 keeps blinking after game over.
+        while (ColorSet == 5) {
+            WriteSet5Phase(Red);
+            co_await Wait{BlinkPhase};
+            WriteSet5Phase(Yellow);
+            co_await Wait{BlinkPhase};
+        }
+        if (ColorSet == 6)
+            WriteColors(Yellow, Magenta, Magenta, Green, Green);
+        while (ColorSet == 6 && !GameOver) {
+            WriteSet6Phase(Green, Yellow);
+            co_await Wait{BlinkPhase};
+            WriteSet6Phase(Yellow, Green);
+            co_await Wait{BlinkPhase};
+        }
+        if (ColorSet == 6 && GameOver) {
+            FollowerColor = Magenta;
+            TrailColor = Green;
+            BackgroundColor = Yellow;
+            MeteoritesColor = Green;
+        }
+        if (ColorSet == 7)
+            WriteColors(Red, Green, Green, Blue, Red);
+        while (ColorSet == 7 && !GameOver) {
+            WriteSet7Phase(Red);
+            co_await Wait{BlinkPhase};
+            WriteSet7Phase(Blue);
+            co_await Wait{BlinkPhase};
+        }
+        if (ColorSet == 7 && GameOver)
+            FollowerColor = Red;
+        if (ColorSet == 8)
+            WriteColors(Magenta, White, White, Black, Green);
+    }
+    // The two later wireframe modes look the same in every set.
+    if (SelectedMode == 2) {
+        ResetCraftLook();
+        WriteColors(Red, White, White, Black, Black);
+    }
+    if (SelectedMode == 3) {
+        ResetCraftLook();
+        WriteColors(Green, White, White, Black, Black);
+    }
+}
+
+void ScoringScript::ResetCraftLook() {
+    PaintCraftAtRest({MaterialMeteoritePlayer, MaterialMeteoritePlayerWireframe1,
+                      MaterialMeteoritePlayerWireframe2, MaterialMeteoritePlayerWireframe3},
+                     SelectedMode);
+}
+
+void ScoringScript::WriteColors(Color follower, Color particles, Color trail, Color background,
+                                Color meteorites) {
+    FollowerColor = follower;
+    FollowerParticlesColor = particles;
+    TrailColor = trail;
+    BackgroundColor = background;
+    MeteoritesColor = meteorites;
+}
+
+void ScoringScript::WriteSet5Phase(Color blink) {
+    WriteColors(blink, blink, White, Black, DarkSetMeteorites());
+}
+
+void ScoringScript::WriteSet6Phase(Color follower, Color background) {
+    FollowerColor = follower;
+    TrailColor = Magenta;
+    BackgroundColor = background;
+    MeteoritesColor = Yellow;
+}
+
+void ScoringScript::WriteSet7Phase(Color follower) {
+    FollowerColor = follower;
+    TrailColor = Green;
+}
+
+// Sets 3 and 5 show grey meteorites in the first wireframe mode, black otherwise.
+Color ScoringScript::DarkSetMeteorites() const {
+    return SelectedMode == 1 ? Grey : Black;
+}
