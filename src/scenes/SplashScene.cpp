@@ -1,5 +1,7 @@
 #include "platform/World.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenArt.h"
+#include "screens/SplashCard.h"
 #include "shell/DontDestroy.h"
 #include "shell/LoadStartScene.h"
 #include "shell/SetFrameRate.h"
@@ -14,5 +16,7 @@ void BuildSplashScene(World& world) {
     auto& view = camera.Add<Camera>();
     view.backgroundColor = colors::Black;
 
-    world.Create("Splash").Add<LoadStartScene>();
+    GameObject& splash = world.Create("Splash");
+    splash.Add<LoadStartScene>();
+    splash.Add<SplashCard>().MySkin = screenart::Skin();
 }

@@ -1,5 +1,34 @@
+#include "looks/SelectMaterial_Start.h"
+#include "platform/Mesh.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenArt.h"
+#include "screens/GUI_Start.h"
+#include "screens/VersionNumberScript.h"
+
+namespace {
+// Made once: the colours the showcase sets on them stay for the whole run.
+struct ShowcaseMaterials {
+    std::shared_ptr<Material> solid = std::make_shared<Material>(Shader::Lit, "MeteoriteStart");
+    std::shared_ptr<Material> wire1 = std::make_shared<Material>(Shader::Wireframe, "MeteoriteStartWire1");
+    std::shared_ptr<Material> wire2 = std::make_shared<Material>(Shader::Wireframe, "MeteoriteStartWire2");
+    std::shared_ptr<Material> wire3 = std::make_shared<Material>(Shader::Wireframe, "MeteoriteStartWire3");
+};
+
+GameObject& BuildShowcaseMeteorite(World& world) {
+    static const ShowcaseMaterials materials;
+    GameObject& meteorite = world.Create("MeteoriteStart");
+    auto& rock = meteorite.Add<MeshRenderer>();
+    rock.mesh = Mesh::Rock(6, 11);
+    rock.sharedMaterial = materials.solid;
+    auto& showcase = meteorite.Add<SelectMaterial_Start>();
+    showcase.Material0 = materials.solid;
+    showcase.Material1 = materials.wire1;
+    showcase.Material2 = materials.wire2;
+    showcase.Material3 = materials.wire3;
+    return meteorite;
+}
+} // namespace
 
 void BuildTitleScene(World& world) {
     GameObject& camera = world.Create("Title Camera");
@@ -7,4 +36,24 @@ void BuildTitleScene(World& world) {
     camera.GetTransform().SetPosition({0, 0, -30});
     auto& view = camera.Add<Camera>();
     view.backgroundColor = colors::Red;
+
+    GameObject& meteorite = BuildShowcaseMeteorite(world);
+
+    GameObject& screen = world.Create("Title Screen");
+    auto& version = screen.Add<VersionNumberScript>();
+    version.VersionNumber = KELPIRA_VERSION;
+    version.BuildNumber = KELPIRA_BUILD_NUMBER;
+
+    auto& title = screen.Add<GUI_Start>();
+    title.MySkin = screenart::Skin();
+    title.LeaderboardTexture = screenart::LeaderboardIcon();
+    title.InvertedControls0Texture = screenart::ControlsToggle(false);
+    title.InvertedControls1Texture = screenart::ControlsToggle(true);
+    title.SelectModeButtonTexture1 = screenart::ModeSelector(1);
+    title.SelectModeButtonTexture2 = screenart::ModeSelector(2);
+    title.SelectModeButtonTexture3 = screenart::ModeSelector(3);
+    title.SelectModeButtonTexture = title.SelectModeButtonTexture1;
+    title.MeteoriteStart = &meteorite;
+    title.Camera = &view;
+    title.CreditsText = " \u00b7 made with care\nMUSIC AND CODE BY THE KELPIRA TEAM";
 }

@@ -1,0 +1,317 @@
+#include "scenes/ScreenArt.h"
+
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Mesh.h"
+#include "platform/Rendering.h"
+#include "platform/World.h"
+#include "screens/ArrowSpriteScript.h"
+#include "screens/ArrowTriangleScript.h"
+#include "screens/GUI_Game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <span>
+#include <vector>
+
+namespace {
+constexpr float Pi = std::numbers::pi_v<float>;
+// Transparent white, so that the edges of white shapes stay white when the image is filtered.
+constexpr Color Blank{1, 1, 1, 0};
+constexpr int IconSize = 256;
+
+// Signed distances in pixels (negative inside); a shape's coverage of a pixel is 0.5 − distance.
+float RoundedBox(Vec2 p, Vec2 centre, Vec2 half, float radius) {
+    Vec2 q = glm::abs(p - centre) - half + radius;
+    return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float Stroke(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
+    Vec2 pa = p - a, ba = b - a;
+    float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - halfWidth;
+}
+
+float Polygon(Vec2 p, std::span<const Vec2> v) {
+    float nearest = glm::dot(p - v[0], p - v[0]);
+    float sign = 1;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        Vec2 e = v[j] - v[i], w = p - v[i];
+        Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+        nearest = std::min(nearest, glm::dot(b, b));
+        bool up = p.y >= v[i].y, down = p.y<v[j].y, left = e.x * w.y> e.y * w.x;
+        if ((up && down && left) || (!up && !down && !left))
+            sign = -sign;
+    }
+    return sign * std::sqrt(nearest);
+}
+
+float Polygon(Vec2 p, std::initializer_list<Vec2> corners) {
+    return Polygon(p, std::span<const Vec2>(corners.begin(), corners.size()));
+}
+
+// A stroke along a circle from angle `from` through `sweep` radians, increasing angles running
+// clockwise on the image (y down), with round ends.
+float ArcStroke(Vec2 p, Vec2 centre, float radius, float from, float sweep, float halfWidth) {
+    Vec2 d = p - centre;
+    float angle = std::atan2(d.y, d.x) - from;
+    angle -= 2 * Pi * std::floor(angle / (2 * Pi));
+    if (angle <= sweep)
+        return std::abs(glm::length(d) - radius) - halfWidth;
+    auto end = [&](float a) { return centre + radius * Vec2(std::cos(a), std::sin(a)); };
+    return std::min(glm::length(p - end(from)), glm::length(p - end(from + sweep))) - halfWidth;
+}
+
+float Union(float a, float b) {
+    return std::min(a, b);
+}
+float Subtract(float shape, float hole) {
+    return std::max(shape, -hole);
+}
+
+// A straight arrow from tail to tip: a round-ended shaft under a triangular head.
+float StraightArrow(Vec2 p, Vec2 tail, Vec2 tip, float shaftHalf, float headLength, float headHalf) {
+    Vec2 along = glm::normalize(tip - tail), across{-along.y, along.x};
+    Vec2 base = tip - along * headLength;
+    return Union(Stroke(p, tail, base + along, shaftHalf),
+                 Polygon(p, {tip, base + across * headHalf, base - across * headHalf}));
+}
+
+std::vector<Vec2> FivePointStar(Vec2 centre, float outer, float inner) {
+    std::vector<Vec2> corners;
+    for (int i = 0; i < 10; ++i) {
+        float a = -Pi / 2 + static_cast<float>(i) * Pi / 5;
+        corners.push_back(centre + (i % 2 ? inner : outer) * Vec2(std::cos(a), std::sin(a)));
+    }
+    return corners;
+}
+
+// An image drawn with anti-aliased shapes given by their signed distances.
+class Canvas {
+  public:
+    Canvas(int width, int height, Color background = Blank) : image(width, height, background) {}
+
+    template <class Shape> Canvas& Fill(Color color, Shape&& distance) {
+        Paint(distance, [&](int x, int y, float coverage) { Over(x, y, color, coverage); });
+        return *this;
+    }
+    // Cuts the shape out, down to the transparent background.
+    template <class Shape> Canvas& Erase(Shape&& distance) {
+        Paint(distance, [&](int x, int y, float coverage) {
+            Color pixel = image.GetPixel(x, y);
+            pixel.a *= 1 - coverage;
+            image.SetPixel(x, y, pixel);
+        });
+        return *this;
+    }
+    Canvas& MirrorLeftRight() {
+        Image mirrored(image.Width(), image.Height());
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                mirrored.SetPixel(image.Width() - 1 - x, y, image.GetPixel(x, y));
+        image = std::move(mirrored);
+        return *this;
+    }
+    std::shared_ptr<Texture> ToTexture(std::string name) {
+        return std::make_shared<Texture>(std::move(image), std::move(name));
+    }
+
+  private:
+    template <class Shape, class Apply> void Paint(Shape& distance, Apply&& apply) {
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) {
+                float coverage = std::clamp(
+                    0.5f - distance(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)), 0.0f,
+                    1.0f);
+                if (coverage > 0)
+                    apply(x, y, coverage);
+            }
+    }
+    void Over(int x, int y, Color color, float coverage) {
+        Color below = image.GetPixel(x, y);
+        float a = color.a * coverage;
+        float out = a + below.a * (1 - a);
+        if (out <= 0)
+            return;
+        auto mix = [&](float top, float under) { return (top * a + under * below.a * (1 - a)) / out; };
+        image.SetPixel(x, y, {mix(color.r, below.r), mix(color.g, below.g), mix(color.b, below.b), out});
+    }
+
+    Image image;
+};
+
+const Vec2 IconCentre{IconSize / 2.0f, IconSize / 2.0f};
+
+// The rounded square that frames every corner icon.
+float IconFrame(Vec2 p) {
+    return Subtract(RoundedBox(p, IconCentre, Vec2(116), 40), RoundedBox(p, IconCentre, Vec2(103), 27));
+}
+
+// A pill across the whole image, with a border of another colour.
+std::shared_ptr<Texture> Pill(int width, int height, Color fill, Color border, float borderWidth,
+                              const char* name) {
+    Vec2 half{width / 2.0f, height / 2.0f};
+    Canvas canvas(width, height, Color{fill.r, fill.g, fill.b, 0});
+    canvas.Fill(border, [&](Vec2 p) { return RoundedBox(p, half, half - 1.0f, half.y - 1); });
+    canvas.Fill(fill, [&](Vec2 p) {
+        return RoundedBox(p, half, half - 1.0f - borderWidth, half.y - 1 - borderWidth);
+    });
+    return canvas.ToTexture(name);
+}
+
+std::shared_ptr<Texture> RollArrow(bool clockwise, const char* name) {
+    constexpr float Radius = 80, Half = 15, From = 150 * Pi / 180, Sweep = 240 * Pi / 180;
+    float end = From + Sweep;
+    Vec2 tip = IconCentre + Radius * Vec2(std::cos(end), std::sin(end));
+    Vec2 outward{std::cos(end), std::sin(end)}, ahead{-std::sin(end), std::cos(end)};
+    Canvas canvas(IconSize, IconSize);
+    canvas.Fill(colors::White, [&](Vec2 p) {
+        return Union(ArcStroke(p, IconCentre, Radius, From, Sweep, Half),
+                     Polygon(p, {tip + ahead * 52.0f, tip + outward * 40.0f, tip - outward * 40.0f}));
+    });
+    if (!clockwise)
+        canvas.MirrorLeftRight();
+    return canvas.ToTexture(name);
+}
+} // namespace
+
+namespace screenart {
+std::shared_ptr<GuiSkin> Skin() {
+    auto skin = std::make_shared<GuiSkin>();
+    skin->Add({.name = "MyStyleCenter", .textColor = colors::White, .alignment = TextAlignment::Center});
+    skin->Add({.name = "MyStyleLeft", .textColor = colors::White, .alignment = TextAlignment::Left});
+    skin->Add({.name = "MyStyleRight", .textColor = colors::White, .alignment = TextAlignment::Right});
+    return skin;
+}
+
+std::shared_ptr<Texture> ModeSelector(int scheme) {
+    // Scheme 1 carries white text on the red title screen; 2 and 3 carry black text on black.
+    static const std::shared_ptr<Texture> selectors[3] = {
+        Pill(448, 64, Color{0.55f, 0, 0, 1}, colors::White, 4, "mode selector 1"),
+        Pill(448, 64, colors::Red, Color{0.45f, 0, 0, 1}, 4, "mode selector 2"),
+        Pill(448, 64, colors::Green, Color{0, 0.4f, 0, 1}, 4, "mode selector 3"),
+    };
+    return selectors[std::clamp(scheme, 1, 3) - 1];
+}
+
+std::shared_ptr<Texture> ControlsToggle(bool inverted) {
+    // Normal: each side turns its own way (a double arrow); inverted: the sides swap (⇄).
+    static const std::shared_ptr<Texture> normal = [] {
+        Canvas canvas(IconSize, IconSize);
+        canvas.Fill(colors::White, [](Vec2 p) {
+            return Union(IconFrame(p), Union(StraightArrow(p, IconCentre, {52, 128}, 11, 40, 34),
+                                             StraightArrow(p, IconCentre, {204, 128}, 11, 40, 34)));
+        });
+        return canvas.ToTexture("controls normal");
+    }();
+    static const std::shared_ptr<Texture> swapped = [] {
+        Canvas canvas(IconSize, IconSize);
+        canvas.Fill(colors::White, [](Vec2 p) {
+            return Union(IconFrame(p), Union(StraightArrow(p, {56, 98}, {204, 98}, 10, 38, 30),
+                                             StraightArrow(p, {200, 158}, {52, 158}, 10, 38, 30)));
+        });
+        return canvas.ToTexture("controls inverted");
+    }();
+    return inverted ? swapped : normal;
+}
+
+std::shared_ptr<Texture> LeaderboardIcon() {
+    static const std::shared_ptr<Texture> icon = [] {
+        Canvas canvas(IconSize, IconSize);
+        const std::vector<Vec2> star = FivePointStar({128, 68}, 24, 10);
+        canvas.Fill(colors::White, [&](Vec2 p) {
+            float podium =
+                Union(RoundedBox(p, {82, 166}, {20, 34}, 5),
+                      Union(RoundedBox(p, {128, 149}, {20, 51}, 5), RoundedBox(p, {174, 178}, {20, 22}, 5)));
+            return Union(IconFrame(p), Union(podium, Polygon(p, star)));
+        });
+        return canvas.ToTexture("leaderboard");
+    }();
+    return icon;
+}
+
+std::shared_ptr<Texture> BackArrowIcon() {
+    static const std::shared_ptr<Texture> icon = [] {
+        Canvas canvas(IconSize, IconSize);
+        canvas.Fill(colors::White, [](Vec2 p) {
+            return Union(IconFrame(p), StraightArrow(p, {192, 128}, {56, 128}, 12, 54, 44));
+        });
+        return canvas.ToTexture("back");
+    }();
+    return icon;
+}
+
+std::shared_ptr<Texture> SteeringHint(bool inverted, bool leftSide) {
+    // A touch on the left lowers the roll: the craft turns clockwise as seen from behind.
+    static const std::shared_ptr<Texture> clockwise = RollArrow(true, "roll clockwise");
+    static const std::shared_ptr<Texture> anticlockwise = RollArrow(false, "roll anticlockwise");
+    return leftSide != inverted ? clockwise : anticlockwise;
+}
+
+std::shared_ptr<Texture> WatchAdPanel() {
+    static const std::shared_ptr<Texture> panel = [] {
+        constexpr int Width = 704, Height = 64;
+        Vec2 half{Width / 2.0f, Height / 2.0f};
+        Canvas canvas(Width, Height);
+        canvas.Fill(colors::White, [&](Vec2 p) { return RoundedBox(p, half, half - 1.0f, half.y - 1); });
+        // Play marks cut out at both ends, in the colour of what lies behind, like the text.
+        canvas.Erase([](Vec2 p) {
+            return Union(Polygon(p, {{30, 16}, {30, 48}, {56, 32}}),
+                         Polygon(p, {{Width - 30.0f, 16}, {Width - 30.0f, 48}, {Width - 56.0f, 32}}));
+        });
+        return canvas.ToTexture("watch ad");
+    }();
+    return panel;
+}
+
+std::shared_ptr<Texture> ArrowSprite() {
+    static const std::shared_ptr<Texture> sprite = [] {
+        Canvas canvas(128, 128);
+        canvas.Fill(colors::White, [](Vec2 p) { return StraightArrow(p, {14, 64}, {116, 64}, 13, 46, 42); });
+        return canvas.ToTexture("direction arrow");
+    }();
+    return sprite;
+}
+
+void DressGameDisplay(GUI_Game& display, Camera& camera) {
+    display.MySkin = Skin();
+    display.ArrowTexture = BackArrowIcon();
+    display.LeaderboardTexture = LeaderboardIcon();
+    display.RotationArrowNormalLeft = SteeringHint(false, true);
+    display.RotationArrowNormalRight = SteeringHint(false, false);
+    display.RotationArrowInvertedLeft = SteeringHint(true, true);
+    display.RotationArrowInvertedRight = SteeringHint(true, false);
+    display.WatchAdButtonTexture = WatchAdPanel();
+    display.Camera = &camera;
+}
+
+void AddArrowMarkers(World& world, GameObject& part, const ArrowMarkerLook& look) {
+    GameObject& arrow = world.Create("Arrow", &part);
+    arrow.GetTransform().SetLocalPosition(look.spritePosition);
+    auto& sprite = arrow.Add<SpriteRenderer>();
+    sprite.sprite = ArrowSprite();
+    sprite.size = look.spriteSize;
+    sprite.SetEnabled(false);
+    arrow.Add<ArrowSpriteScript>();
+
+    auto mesh = Mesh::Triangle(look.triangleSize);
+    struct Side {
+        const char* name;
+        float x;
+        float roll; // the mesh points along +x; the left one is turned to point along -x
+    };
+    for (Side side : {Side{"Triangle-L", -ArrowTriangleScript::SideOffset, 180},
+                      Side{"Triangle-R", ArrowTriangleScript::SideOffset, 0}}) {
+        GameObject& triangle = world.Create(side.name, &part);
+        triangle.GetTransform().SetLocalPosition({side.x, 0, 1});
+        triangle.GetTransform().SetLocalEulerAngles({0, 0, side.roll});
+        auto& body = triangle.Add<MeshRenderer>();
+        body.mesh = mesh;
+        body.sharedMaterial = look.triangleMaterial;
+        body.SetEnabled(false);
+        triangle.Add<ArrowTriangleScript>();
+    }
+}
+} // namespace screenart

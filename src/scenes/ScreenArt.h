@@ -1,0 +1,46 @@
+#pragma once
+// The screens' look: the skin with its three styles and every image the screens draw, generated
+// in code so that nothing is loaded from disk; and the direction-arrow markers of a gate part.
+#include "platform/Gui.h"
+#include "platform/Material.h"
+#include "platform/Math.h"
+
+#include <memory>
+
+class Camera;
+class GameObject;
+class GUI_Game;
+class World;
+
+namespace screenart {
+// "MyStyleCenter", "MyStyleLeft" and "MyStyleRight", white text. A fresh skin for each screen.
+std::shared_ptr<GuiSkin> Skin();
+
+// The mode selector for the colour schemes 1 (normal and wireframe 1), 2 and 3: a 7:1 pill.
+std::shared_ptr<Texture> ModeSelector(int scheme);
+// White icons, coloured by the GUI tint.
+std::shared_ptr<Texture> ControlsToggle(bool inverted);
+std::shared_ptr<Texture> LeaderboardIcon();
+std::shared_ptr<Texture> BackArrowIcon();
+// The roll that a touch on that side of the screen gives, as a curved arrow.
+std::shared_ptr<Texture> SteeringHint(bool inverted, bool leftSide);
+// An 11:1 pill; the prompt's text is drawn over it in the camera's background colour.
+std::shared_ptr<Texture> WatchAdPanel();
+// A white arrow pointing along +x, tinted by its sprite renderer.
+std::shared_ptr<Texture> ArrowSprite();
+
+// Gives the in-game display its skin, images and camera.
+void DressGameDisplay(GUI_Game& display, Camera& camera);
+
+struct ArrowMarkerLook {
+    Vec3 spritePosition{0, 0, 1}; // relative to the part
+    Vec2 spriteSize{1.5f, 1.5f};
+    float triangleSize = 0.4f;
+    std::shared_ptr<Material> triangleMaterial; // null: the renderer's default look
+};
+// Builds, under a part of a gate, an arrow sprite with ArrowSpriteScript and the triangles
+// "Triangle-L" and "Triangle-R" with ArrowTriangleScript, all hidden until one life is left.
+// The part must have a renderer, its parent must be the gate's part holder, and the holder's
+// third child (part 2) must have a renderer too.
+void AddArrowMarkers(World& world, GameObject& part, const ArrowMarkerLook& look = {});
+} // namespace screenart

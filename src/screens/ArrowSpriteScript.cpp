@@ -1,0 +1,21 @@
+#include "screens/ArrowSpriteScript.h"
+
+#include "rules/ScoringScript.h"
+
+void ArrowSpriteScript::OnStart() {
+    m_SpriteRenderer = Owner().Get<SpriteRenderer>();
+    if (m_SpriteRenderer)
+        m_SpriteRenderer->color = ScoringScript::ArrowSpriteColor;
+}
+
+void ArrowSpriteScript::OnFrame() {
+    GameObject* part = Owner().Parent();
+    Renderer* partRenderer = part ? part->Get<Renderer>() : nullptr;
+    if (!m_SpriteRenderer || !partRenderer)
+        return;
+    m_SpriteRenderer->color = ScoringScript::ArrowSpriteColor;
+    if (partRenderer->IsEnabled() && ScoringScript::Life == 1)
+        m_SpriteRenderer->SetEnabled(true);
+    if (!partRenderer->IsEnabled())
+        m_SpriteRenderer->SetEnabled(false);
+}

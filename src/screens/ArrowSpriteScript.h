@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/Behaviour.h"
+#include "platform/Rendering.h"
+
+// A direction-arrow sprite on a part of a gate: tinted in the trail colour of the current colour
+// set, shown at one life while its part shows, hidden whenever its part is hidden.
+class ArrowSpriteScript : public Behaviour {
+  public:
+    SpriteRenderer* m_SpriteRenderer = nullptr;
+
+  private:
+    void OnStart() override;
+    void OnFrame() override;
+};

@@ -1,0 +1,169 @@
+#include "screens/GUI_Game.h"
+
+#include "craft/ControlScript.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/World.h"
+#include "rules/ScoringScript.h"
+
+void GUI_Game::OnStart() {
+    CreateStyles();
+    FontColor = colors::White;
+    ShowDirectionArrows = false;
+    StartedWatchAdStringLoop = false;
+    AlreadyShowingDirectionArrows = false;
+    AlreadyRewarded = false;
+}
+
+bool GUI_Game::OnMessage(std::string_view name) {
+    if (name != "RewardThePlayer")
+        return false;
+    RewardThePlayer();
+    return true;
+}
+
+void GUI_Game::PlayAgain() {
+    GetWorld().LoadScene(GameScene);
+}
+
+void GUI_Game::OnGui() {
+    ScreenLayout layout = Layout();
+    ComputeBands(layout);
+    GuiPosition5_2 = {0, static_cast<float>(layout.BandHeight() * 4.5), static_cast<float>(layout.Width()),
+                      static_cast<float>(layout.BandHeight())};
+    DrawGainFlashes(layout);
+    DrawSteeringHint(layout);
+    DrawDirectionArrows(layout);
+    if (ScoringScript::Score <= 0 && !ScoringScript::ShowGameOverGUI)
+        return;
+    DrawText(*MyStyleCenter, GuiPosition1, std::to_string(ScoringScript::Score),
+             layout.FontSize(fontsize::Large), FontColor);
+    if (!ScoringScript::ShowGameOverGUI)
+        return;
+    DrawGameOverScreen(layout);
+}
+
+void GUI_Game::DrawGainFlashes(const ScreenLayout& layout) {
+    if (ScoringScript::ShowGameOverGUI)
+        return;
+    int size = layout.FontSize(fontsize::Title);
+    if (ControlScript::ShowHowMuchScoreDouble)
+        DrawText(*MyStyleCenter, GuiPosition2, "+2", size, FontColor);
+    if (ControlScript::ShowHowMuchScoreSingle)
+        DrawText(*MyStyleCenter, GuiPosition2, "+1", size, FontColor);
+}
+
+void GUI_Game::DrawSteeringHint(const ScreenLayout& layout) {
+    if (ControlScript::Started)
+        return;
+    GetGui().SetColor(FontColor);
+    int W = layout.Width(), H = layout.Height();
+    float side = static_cast<float>(H) / 3.75f;
+    auto top = static_cast<float>(H / 2 - H / 8);
+    Rect left{0, top, side, side};
+    Rect right{static_cast<float>(W) - side, top, side, side};
+    if (ControlScript::InvertedControls == 0) {
+        DrawImage(left, RotationArrowNormalLeft);
+        DrawImage(right, RotationArrowNormalRight);
+    }
+    if (ControlScript::InvertedControls == 1) {
+        DrawImage(left, RotationArrowInvertedLeft);
+        DrawImage(right, RotationArrowInvertedRight);
+    }
+}
+
+void GUI_Game::DrawDirectionArrows(const ScreenLayout& layout) {
+    if (!ShowDirectionArrows)
+        return;
+    if (!AlreadyShowingDirectionArrows) {
+        AlreadyShowingDirectionArrows = true;
+        StartSequence(ShowDirectionArrowsForThreeSeconds());
+    }
+    if (!ShowDirectionArrows || ScoringScript::ShowGameOverGUI)
+        return;
+    int size = layout.FontSize(fontsize::Glyphs);
+    // The spaces keep each glyph one space width off the screen edge.
+    DrawText(*MyStyleLeft, GuiPosition4, " <", size, FontColor);
+    DrawText(*MyStyleRight, GuiPosition4, "> ", size, FontColor);
+}
+
+Sequence GUI_Game::ShowDirectionArrowsForThreeSeconds() {
+    co_await Wait{3};
+    ShowDirectionArrows = false;
+    // A life regained and lost again raises the glyphs for another three seconds.
+    AlreadyShowingDirectionArrows = false;
+}
+
+void GUI_Game::DrawGameOverScreen(const ScreenLayout& layout) {
+    int large = layout.FontSize(fontsize::Large);
+    DrawText(*MyStyleCenter, GuiPosition2, "BEST " + std::to_string(ScoringScript::BestScore), large,
+             FontColor);
+    DrawText(*MyStyleCenter, GuiPosition4, "GAME OVER", layout.FontSize(fontsize::Title), FontColor);
+    // A label only: the per-frame handler takes the taps.
+    DrawText(*MyStyleCenter, GuiPosition5_2, "TAP TO PLAY AGAIN", large, FontColor);
+
+    GetGui().SetColor(FontColor);
+    ComputeCornerSquares(layout);
+    if (ImageButton(ArrowtextureGuiPosition, ArrowTexture))
+        GetWorld().LoadScene(TitleScene);
+    if (ImageButton(LeaderboardtextureGuiPosition, LeaderboardTexture))
+        ShowLeaderboard();
+    DrawWatchAdPrompt(layout);
+}
+
+void GUI_Game::DrawWatchAdPrompt(const ScreenLayout& layout) {
+    GetGui().SetColor(FontColor);
+    float width = static_cast<float>(layout.Height()) / 1.25f;
+    WatchAdButtonTextureGuiPosition = {(static_cast<float>(layout.Width()) - width) * 0.5f,
+                                       static_cast<float>(layout.PanelTop()), width,
+                                       static_cast<float>(layout.PanelHeight())};
+    DrawImage(WatchAdButtonTextureGuiPosition, WatchAdButtonTexture);
+    if (!StartedWatchAdStringLoop) {
+        StartedWatchAdStringLoop = true;
+        StartSequence(WatchAdStringLoop());
+    }
+    // The text is cut out of the panel in the background colour.
+    Color background = Camera ? Camera->backgroundColor : colors::Black;
+    GetGui().SetColor(background);
+    DrawText(*MyStyleCenter, GuiPosition7, WatchAdString, layout.FontSize(fontsize::Small), background);
+}
+
+Sequence GUI_Game::WatchAdStringLoop() {
+    auto pick = [this](const auto& list) {
+        return std::string(list[static_cast<size_t>(GetRandom().Range(0, static_cast<int>(list.size())))]);
+    };
+    RandomString1 = pick(ThankYouStringArray1);
+    RandomString2 = pick(ThankYouStringArray2);
+    while (true) {
+        WatchAdString = AlreadyRewarded ? RandomString1 : ">>> WATCH AD <<<";
+        co_await Wait{1};
+        WatchAdString = AlreadyRewarded ? RandomString2 : "TO SUPPORT THIS GAME";
+        co_await Wait{1};
+    }
+}
+
+void GUI_Game::OnFrame() {
+    if (!ScoringScript::ShowGameOverGUI)
+        return;
+    TakeGameOverTap();
+    if (ScreenLayout::KeyStartsGame(GetInput()))
+        PlayAgain();
+}
+
+void GUI_Game::TakeGameOverTap() {
+    const Input& input = GetInput();
+    if (input.TouchCount() != 1 || input.GetTouch(0).phase != TouchPhase::Began)
+        return;
+    ScreenLayout layout = Layout();
+    Vec2 at = input.GetTouch(0).position;
+    auto s = static_cast<float>(layout.CornerSide());
+    auto r = static_cast<float>(layout.Width() - layout.CornerSide());
+    // Taps in the bottom strip beside the prompt are left to the corner buttons.
+    bool onPrompt = s < at.x && at.x < r;
+    if (at.y > s)
+        PlayAgain();
+    else if (onPrompt && AlreadyRewarded)
+        PlayAgain();
+    else if (onPrompt && at.y < s)
+        GetWorld().SendMessage(Owner(), "ShowRewardedVideo");
+}

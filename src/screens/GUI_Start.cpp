@@ -1,0 +1,125 @@
+#include "screens/GUI_Start.h"
+
+#include "looks/SelectMaterial_Start.h"
+#include "looks/VisualMode.h"
+#include "platform/Input.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+#include "rules/StoredSettings.h"
+#include "screens/VersionNumberScript.h"
+
+#include <array>
+
+namespace {
+struct ModeLook {
+    const char* label;
+    Color textAndIcons;
+    Color background;
+    int selectorImage; // 1 to 3
+    Color labelColor;  // the label sits on the selector image
+};
+
+constexpr std::array<ModeLook, 4> Modes{{
+    {"NORMAL MODE", colors::White, colors::Red, 1, colors::White},
+    {"WIREFRAME MODE 1", colors::White, colors::Red, 1, colors::White},
+    {"WIREFRAME MODE 2", colors::Red, colors::Black, 2, colors::Black},
+    {"WIREFRAME MODE 3", colors::Green, colors::Black, 3, colors::Black},
+}};
+} // namespace
+
+void GUI_Start::OnStart() {
+    CreateStyles();
+    InvertedControls = GetStore().GetInt(stored::InvertedControls);
+    ShowInvertedControls(InvertedControls);
+    SelectedMode = GetStore().GetInt(stored::SelectedMode);
+    ApplyMode(SelectedMode);
+}
+
+void GUI_Start::OnGui() {
+    ScreenLayout layout = Layout();
+    ComputeBands(layout);
+    DrawVersionAndCredits(layout);
+    DrawText(*MyStyleCenter, GuiPosition3, "KELPIRA", layout.FontSize(fontsize::Title), TextAndIconColor);
+
+    GuiStyle& play = Styled(*MyStyleCenter, layout.FontSize(fontsize::Large), TextAndIconColor);
+    if (GetGui().Button(GuiPosition5, "TAP TO PLAY", play))
+        GetWorld().LoadScene(GameScene);
+
+    DrawModeSelector(layout);
+
+    GetGui().SetColor(TextAndIconColor);
+    ComputeCornerSquares(layout);
+    if (ImageButton(ArrowtextureGuiPosition, InvertedControlsTexture))
+        ToggleInvertedControls();
+    if (ImageButton(LeaderboardtextureGuiPosition, LeaderboardTexture))
+        ShowLeaderboard();
+
+    if (layout.TouchStartsGame(GetInput()) || ScreenLayout::KeyStartsGame(GetInput()))
+        GetWorld().LoadScene(GameScene);
+}
+
+void GUI_Start::DrawVersionAndCredits(const ScreenLayout& layout) {
+    auto* version = Owner().Get<VersionNumberScript>();
+    std::string text = (version ? version->CurrentVersionNumber : std::string()) + CreditsText;
+    DrawText(*MyStyleCenter, GuiPosition1, text, layout.FontSize(fontsize::Credits), TextAndIconColor);
+}
+
+void GUI_Start::DrawModeSelector(const ScreenLayout& layout) {
+    int W = layout.Width(), H = layout.Height();
+    SelectModeButtonTextureGuiPosition = {static_cast<float>((W - H / 2) / 2),
+                                          static_cast<float>(layout.PanelTop()), static_cast<float>(H / 2),
+                                          static_cast<float>(layout.PanelHeight())};
+    SelectModeButtoneGuiPosition = {static_cast<float>(H / 6), static_cast<float>(H - H / 5),
+                                    static_cast<float>(W - 2 * (H / 6)), static_cast<float>(H / 6)};
+    DrawImage(SelectModeButtonTextureGuiPosition, SelectModeButtonTexture);
+    // The label lands on the image: dark on the bright images of modes 2 and 3.
+    Color labelColor = SelectedMode == 2 || SelectedMode == 3 ? colors::Black : TextAndIconColor;
+    DrawText(*MyStyleCenter, GuiPosition7, SelectedModeString, layout.FontSize(fontsize::Small), labelColor);
+    if (GetGui().Button(SelectModeButtoneGuiPosition, "", *MyStyleCenter))
+        CycleMode();
+}
+
+void GUI_Start::ShowInvertedControls(int setting) {
+    if (setting == 0)
+        InvertedControlsTexture = InvertedControls0Texture;
+    if (setting == 1)
+        InvertedControlsTexture = InvertedControls1Texture;
+}
+
+void GUI_Start::ApplyMode(int mode) {
+    if (!IsVisualMode(mode))
+        return;
+    const ModeLook& look = Modes[static_cast<size_t>(mode)];
+    SelectedModeString = look.label;
+    TextAndIconColor = look.textAndIcons;
+    if (Camera)
+        Camera->backgroundColor = look.background;
+    const std::shared_ptr<Texture>* images[] = {&SelectModeButtonTexture1, &SelectModeButtonTexture2,
+                                                &SelectModeButtonTexture3};
+    SelectModeButtonTexture = *images[look.selectorImage - 1];
+}
+
+void GUI_Start::CycleMode() {
+    SelectedMode = GetStore().GetInt(stored::SelectedMode);
+    if (IsVisualMode(SelectedMode)) {
+        int next = (SelectedMode + 1) % static_cast<int>(Modes.size());
+        ApplyMode(next);
+        GetStore().SetInt(stored::SelectedMode, next);
+        SelectedMode = next;
+    }
+    ReapplyShowcaseMaterial();
+}
+
+void GUI_Start::ToggleInvertedControls() {
+    InvertedControls = GetStore().GetInt(stored::InvertedControls);
+    if (InvertedControls != 0 && InvertedControls != 1)
+        return;
+    int toggled = 1 - InvertedControls;
+    GetStore().SetInt(stored::InvertedControls, toggled);
+    ShowInvertedControls(toggled);
+}
+
+void GUI_Start::ReapplyShowcaseMaterial() {
+    if (auto* showcase = MeteoriteStart ? MeteoriteStart->Get<SelectMaterial_Start>() : nullptr)
+        showcase->SelectMaterial_StartFunction();
+}

@@ -1,0 +1,78 @@
+#include "screens/ScreenGui.h"
+
+#include "platform/GameServices.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace {
+constexpr Rect ScreenGui::*Bands[7] = {
+    &ScreenGui::GuiPosition1, &ScreenGui::GuiPosition2, &ScreenGui::GuiPosition3, &ScreenGui::GuiPosition4,
+    &ScreenGui::GuiPosition5, &ScreenGui::GuiPosition6, &ScreenGui::GuiPosition7};
+} // namespace
+
+const Rect& ScreenGui::GuiPosition(int k) const {
+    return this->*Bands[k - 1];
+}
+
+ScreenLayout ScreenGui::Layout() const {
+    return ScreenLayout(GetWorld().Screen());
+}
+
+void ScreenGui::CreateStyles() {
+    MyStyleCenter = &FindStyle("MyStyleCenter", TextAlignment::Center);
+    MyStyleLeft = &FindStyle("MyStyleLeft", TextAlignment::Left);
+    MyStyleRight = &FindStyle("MyStyleRight", TextAlignment::Right);
+    int size = Layout().DefaultFontSize();
+    for (GuiStyle* style : {MyStyleCenter, MyStyleLeft, MyStyleRight})
+        style->fontSize = size;
+}
+
+GuiStyle& ScreenGui::FindStyle(const char* name, TextAlignment alignment) {
+    if (GuiStyle* style = MySkin ? MySkin->Find(name) : nullptr)
+        return *style;
+    GetLog().Error(std::string("The skin of \"") + Owner().Name() + "\" has no style " + name);
+    return missingStyles.Add({.name = name, .alignment = alignment});
+}
+
+void ScreenGui::ComputeBands(const ScreenLayout& layout) {
+    for (int k = 1; k <= 7; ++k)
+        this->*Bands[k - 1] = layout.Band(k);
+    if (ShowTestGUI)
+        DrawTestOverlay(layout);
+}
+
+void ScreenGui::DrawTestOverlay(const ScreenLayout& layout) {
+    MyStyleCenter->fontSize = layout.DefaultFontSize();
+    for (int k = 1; k <= 7; ++k)
+        GetGui().Label(GuiPosition(k), "GuiPosition" + std::to_string(k), *MyStyleCenter);
+}
+
+void ScreenGui::ComputeCornerSquares(const ScreenLayout& layout) {
+    ArrowtextureGuiPosition = layout.BottomLeftSquare();
+    LeaderboardtextureGuiPosition = layout.BottomRightSquare();
+}
+
+GuiStyle& ScreenGui::Styled(GuiStyle& style, int fontSize, Color color) {
+    style.fontSize = fontSize;
+    style.textColor = color;
+    return style;
+}
+
+void ScreenGui::DrawText(GuiStyle& style, Rect rect, const std::string& text, int fontSize, Color color) {
+    GetGui().Label(rect, text, Styled(style, fontSize, color));
+}
+
+void ScreenGui::DrawImage(Rect rect, const std::shared_ptr<Texture>& texture) {
+    if (texture)
+        GetGui().DrawTexture(rect, texture);
+}
+
+bool ScreenGui::ImageButton(Rect rect, const std::shared_ptr<Texture>& texture) {
+    DrawImage(rect, texture);
+    return GetGui().Button(rect, "", *MyStyleCenter);
+}
+
+void ScreenGui::ShowLeaderboard() {
+    if (auto* services = GetWorld().GameServices())
+        services->ShowLeaderboard();
+}

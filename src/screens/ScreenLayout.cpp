@@ -1,0 +1,27 @@
+#include "screens/ScreenLayout.h"
+
+#include "platform/Input.h"
+
+Rect ScreenLayout::Band(int k) const {
+    return {0, static_cast<float>((k - 1) * BandHeight()), static_cast<float>(W),
+            static_cast<float>(BandHeight())};
+}
+
+Rect ScreenLayout::BottomLeftSquare() const {
+    auto side = static_cast<float>(CornerSide());
+    return {0, static_cast<float>(H - CornerSide()), side, side};
+}
+
+Rect ScreenLayout::BottomRightSquare() const {
+    auto side = static_cast<float>(CornerSide());
+    return {static_cast<float>(W - CornerSide()), static_cast<float>(H - CornerSide()), side, side};
+}
+
+bool ScreenLayout::TouchStartsGame(const Input& input) const {
+    return input.TouchCount() == 1 && input.GetTouch(0).phase == TouchPhase::Began &&
+           IsAboveBottomStrip(input.GetTouch(0).position);
+}
+
+bool ScreenLayout::KeyStartsGame(const Input& input) {
+    return input.GetKeyDown("space") || input.GetKeyDown(KeyCode::Return);
+}
