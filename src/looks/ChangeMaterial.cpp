@@ -1,0 +1,9 @@
+#include "looks/ChangeMaterial.h"
+
+#include "platform/Rendering.h"
+
+void ChangeMaterial::AssignMaterialToTheObjects() {
+    for (GameObject* object : thegameobjects)
+        if (auto* renderer = object ? object->Get<Renderer>() : nullptr)
+            renderer->sharedMaterial = materialtobeassigned;
+}

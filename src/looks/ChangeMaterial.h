@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/Behaviour.h"
+#include "platform/Material.h"
+
+#include <memory>
+#include <vector>
+
+// Gives one material to a list of objects when first enabled.
+class ChangeMaterial : public Behaviour {
+  public:
+    std::vector<GameObject*> thegameobjects;        // authored: each carries a renderer
+    std::shared_ptr<Material> materialtobeassigned; // authored
+
+    void AssignMaterialToTheObjects();
+
+  private:
+    void OnStart() override { AssignMaterialToTheObjects(); }
+};

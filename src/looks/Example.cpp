@@ -1,0 +1,11 @@
+#include "looks/Example.h"
+
+#include "platform/World.h"
+
+void Example::OnBeforeRender(Camera& /*camera*/) {
+    GetWorld().GetGraphics().wireframe = true;
+}
+
+void Example::OnAfterRender(Camera& /*camera*/) {
+    GetWorld().GetGraphics().wireframe = false;
+}

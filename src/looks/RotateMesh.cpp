@@ -1,0 +1,5 @@
+#include "looks/RotateMesh.h"
+
+void RotateMesh::OnFrame() {
+    GetTransform().Rotate({SpinRate * Time().DeltaTime(), 0, 0});
+}

@@ -1,0 +1,22 @@
+#include "looks/SelectMaterial.h"
+
+#include "looks/VisualMode.h"
+#include "platform/Rendering.h"
+#include "platform/Store.h"
+#include "rules/StoredSettings.h"
+
+void SelectMaterial::OnStart() {
+    SelectedMode = GetStore().GetInt(stored::SelectedMode);
+    AlreadyAssignedNewMaterial = false;
+}
+
+void SelectMaterial::OnFrame() {
+    if (AlreadyAssignedNewMaterial)
+        return;
+    AlreadyAssignedNewMaterial = true;
+    auto material = MaterialOfMode({Material0, Material1, Material2, Material3}, SelectedMode);
+    auto* renderer = Owner().Get<Renderer>();
+    // No mode, or an empty slot: the authored material stays.
+    if (material && renderer)
+        renderer->sharedMaterial = material;
+}
