@@ -1,9 +1,24 @@
 #pragma once
 #include "platform/Behaviour.h"
 
-// Numbered screenshots on a key press.
+#include <filesystem>
+
+// Numbered screenshots on a key press: the space key writes
+// InfoAndStuff/EditorScreenshots/Screenshot<n>.png at four times the screen size.
 class CaptureScreenshot : public Behaviour {
   public:
     // Game-wide: one value per process, zero at start, not reset by scene loads.
     static inline int currentScreen = 0;
+
+    static constexpr const char* Folder = "InfoAndStuff/EditorScreenshots";
+
+    void CaptureScreen();
+
+  private:
+    void OnFrame() override;
 };
+
+// Asks the backend to write the frame being rendered to the file at `scale` times the screen
+// size, making the file's folder when missing. Without pixels, or when the backend refuses, one
+// warning line says why and nothing is written.
+void WriteScreenshot(World& world, const std::filesystem::path& file, int scale);

@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/CommandLine.h"
+#include "platform/GameObject.h"
+
+// Puts the capture tools that the launch options ask for on a camera object: numbered
+// screenshots on the space key (--screenshot-key), and the transparent-background recorder for
+// N frames (--record N).
+void AddCaptureTools(GameObject& camera, const Options& options);

@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/Behaviour.h"
+
+// One screenshot when first enabled: Screenshot.png at four times the screen size.
+class TakeScreenshot : public Behaviour {
+  public:
+    static constexpr const char* File = "Screenshot.png";
+
+  private:
+    void OnStart() override;
+};
