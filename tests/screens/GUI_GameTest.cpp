@@ -12,14 +12,14 @@
 using namespace screentest;
 
 namespace {
-// Stands in for the rewarded-video behaviour on the display's object.
+// Stands in for the rewarded-video behaviour on the display's object; the count outlives it.
 class VideoRequests : public Behaviour {
   public:
-    int asked = 0;
+    int* asked = nullptr;
     bool OnMessage(std::string_view name) override {
         if (name != "ShowRewardedVideo")
             return false;
-        ++asked;
+        ++*asked;
         return true;
     }
 };
@@ -33,7 +33,7 @@ class GameDisplay : public testing::Test {
   protected:
     std::unique_ptr<TestWorld> world;
     GUI_Game* display = nullptr;
-    VideoRequests* video = nullptr;
+    int videosAsked = 0;
     Camera* camera = nullptr;
     std::vector<int> loads;
     std::shared_ptr<FakeGameServices> services = std::make_shared<FakeGameServices>();
@@ -49,6 +49,7 @@ class GameDisplay : public testing::Test {
         ResetGameWideFields();
         ControlScript::Started = true;
         loads.clear();
+        videosAsked = 0;
         world = std::make_unique<TestWorld>(ScreenSize{1920, 1080});
         world->Engine().SetGameServices(services);
         world->Engine().AddScene(GUI_Game::TitleScene,
@@ -67,7 +68,7 @@ class GameDisplay : public testing::Test {
         camera->backgroundColor = Background;
         GameObject& object = world->Create("Display");
         display = &object.Add<GUI_Game>();
-        video = &object.Add<VideoRequests>();
+        object.Add<VideoRequests>().asked = &videosAsked;
         display->MySkin = screenart::Skin();
         display->ArrowTexture = back;
         display->LeaderboardTexture = leaderboard;
@@ -197,7 +198,7 @@ TEST_F(GameDisplay, GameOverTapsPlayAgainAskForTheVideoOrAreLeftToTheCorners) {
         EXPECT_EQ(loads, c.outcome == PlayAgain ? std::vector<int>{2}
                          : c.outcome == Title   ? std::vector<int>{1}
                                                 : std::vector<int>{});
-        EXPECT_EQ(video->asked, c.outcome == AskForVideo ? 1 : 0);
+        EXPECT_EQ(videosAsked, c.outcome == AskForVideo ? 1 : 0);
         EXPECT_EQ(services->leaderboardsShown, c.outcome == Leaderboard ? 1 : 0);
     }
 }
@@ -208,7 +209,7 @@ TEST_F(GameDisplay, TwoFingersTakeNoTapWhileSpaceAndReturnStillPlayAgain) {
     world->Script(Tap(world->Now() + 0.1, 960, 600) + Tap(world->Now() + 0.2, 960, 90));
     world->Advance(0.4);
     EXPECT_TRUE(loads.empty());
-    EXPECT_EQ(video->asked, 0);
+    EXPECT_EQ(videosAsked, 0);
     for (const char* key : {"space", "return"}) {
         SCOPED_TRACE(key);
         loads.clear();
@@ -222,7 +223,7 @@ TEST_F(GameDisplay, DuringPlayTapsAndKeysAreNotTaken) {
     world->Script(Tap(0.1, 960, 600) + Tap(0.3, 960, 90) + "0.5 key down space\n0.6 key down return\n");
     world->Advance(1);
     EXPECT_TRUE(loads.empty());
-    EXPECT_EQ(video->asked, 0);
+    EXPECT_EQ(videosAsked, 0);
 }
 
 TEST_F(GameDisplay, ShowsTheSteeringHintForItsControlsUntilSteeringStarts) {
