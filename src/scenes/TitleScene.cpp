@@ -19,7 +19,7 @@ GameObject& BuildShowcaseMeteorite(World& world) {
     static const ShowcaseMaterials materials;
     GameObject& meteorite = world.Create("MeteoriteStart");
     auto& rock = meteorite.Add<MeshRenderer>();
-    rock.mesh = Mesh::Rock(6, 11);
+    rock.mesh = Mesh::Rock(4.5f, 11);
     rock.sharedMaterial = materials.solid;
     auto& showcase = meteorite.Add<SelectMaterial_Start>();
     showcase.Material0 = materials.solid;
