@@ -100,9 +100,17 @@ void Input::LoseFocus() {
         touch.phase = TouchPhase::Ended;
 }
 
+std::optional<Vec2> Input::LiftedTouch() const {
+    for (int i = 0; i < TouchCount(); ++i)
+        if (touches[i].phase == TouchPhase::Ended)
+            return touches[i].position;
+    return std::nullopt;
+}
+
 void Input::BeginFrame() {
     wentDown.clear();
     focusLost = false;
+    blocked = false;
     std::erase_if(touches, [](const Touch& touch) { return touch.phase == TouchPhase::Ended; });
     for (auto& touch : touches) {
         bool lifted = std::find(liftedThisFrame.begin(), liftedThisFrame.end(), touch.fingerId) !=

@@ -42,14 +42,20 @@ struct Touch {
 // between frames; BeginFrame turns them into this frame's view.
 class Input {
   public:
-    int TouchCount() const { return static_cast<int>(touches.size()); }
+    int TouchCount() const { return blocked ? 0 : static_cast<int>(touches.size()); }
     const Touch& GetTouch(int index) const { return touches.at(index); }
-    bool GetKeyDown(KeyCode key) const { return wentDown.contains(key); }
+    bool GetKeyDown(KeyCode key) const { return !blocked && wentDown.contains(key); }
     bool GetKeyDown(std::string_view name) const { return GetKeyDown(KeyFromName(name)); }
-    bool GetKey(KeyCode key) const { return held.contains(key); }
+    bool GetKey(KeyCode key) const { return !blocked && held.contains(key); }
     // "Horizontal": -1 for Left or A, +1 for Right or D, 0 for neither or both.
     float GetAxisRaw(std::string_view axisName) const;
     bool FocusLost() const { return focusLost; }
+    // Where a touch was lifted in this frame (pixels, bottom-left origin), if one was.
+    std::optional<Vec2> LiftedTouch() const;
+
+    // An overlay takes the rest of this frame's input: the game then sees no touch, key or axis.
+    void Block() { blocked = true; }
+    bool IsBlocked() const { return blocked; }
 
     // Events.
     void KeyDown(KeyCode key);
@@ -70,4 +76,5 @@ class Input {
     std::set<KeyCode> held;
     std::set<KeyCode> wentDown;
     bool focusLost = false;
+    bool blocked = false;
 };

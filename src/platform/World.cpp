@@ -3,6 +3,8 @@
 #include "platform/Behaviour.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 World::World(Backend& backend) : backend(backend) {}
 
@@ -252,8 +254,31 @@ void World::GuiPass() {
     gui.BeginFrame(input, backend.Screen().height);
     gui.BeginPass();
     ForEachLiveBehaviour([](Behaviour& b) { b.OnGui(); });
+    gui.BeginPass();
+    RunHooks(overlayGuiHooks);
     backend.DrawGui(gui.Calls());
     backend.EndRender();
+}
+
+void World::RunHooks(std::vector<WorldHook>& hooks) {
+    // Moved out first: a hook may add hooks, which wait for the next run after the kept ones.
+    std::vector<WorldHook> running = std::exchange(hooks, {});
+    std::vector<WorldHook> kept;
+    for (auto& hook : running)
+        if (hook(*this))
+            kept.push_back(std::move(hook));
+    kept.insert(kept.end(), std::make_move_iterator(hooks.begin()), std::make_move_iterator(hooks.end()));
+    hooks = std::move(kept);
+}
+
+void World::RunLater(std::function<void()> call) {
+    uint64_t queuedIn = clock.Frame();
+    AddFrameHook([queuedIn, call = std::move(call)](World& world) {
+        if (world.clock.Frame() == queuedIn)
+            return true;
+        call();
+        return false;
+    });
 }
 
 void World::RecordAudioEvent(std::string source, std::string event) {
@@ -271,6 +296,7 @@ bool World::Step() {
     quitRequested = !backend.PollEvents(input) || quitRequested;
     for (auto& feed : inputFeeds)
         feed(*this, input);
+    RunHooks(frameHooks);
     RunPhysicsSteps();                                            // 4
     ForEachLiveBehaviour([](Behaviour& b) { b.OnFrame(); });      // 5
     sequences.ResumeWaiting();                                    // 6

@@ -27,6 +27,8 @@ class JsonWriter;
 
 using SceneBuilder = std::function<void(World&)>;
 using TemplateBuilder = std::function<GameObject&(World&)>;
+// A platform hook (the service clients); answering false drops it.
+using WorldHook = std::function<bool(World&)>;
 
 struct AudioEvent {
     std::string source;
@@ -110,6 +112,26 @@ class World {
 
     // Extra input sources (scripts, the autoplay bot), fed after the backend's events each frame.
     void AddInputFeed(std::function<void(World&, Input&)> feed) { inputFeeds.push_back(std::move(feed)); }
+    // Run each frame after input, before physics: the service clients answer their callbacks there
+    // and their overlays take the frame's input. A hook added during a frame runs from the next one.
+    void AddFrameHook(WorldHook hook) { frameHooks.push_back(std::move(hook)); }
+    // Runs the call from the frame hooks of a later frame than this one (the clients' callbacks).
+    void RunLater(std::function<void()> call);
+    // Run at the end of the GUI pass, drawing over everything the behaviours drew.
+    void AddOverlayGui(WorldHook hook) { overlayGuiHooks.push_back(std::move(hook)); }
+    // Calls a client's OnFrame and OnOverlayGui from those hooks for as long as the client lives.
+    template <class Client> void AddClientHooks(const std::shared_ptr<Client>& client) {
+        auto whileAlive = [weak = std::weak_ptr<Client>(client)](void (Client::*handler)()) {
+            return [weak, handler](World&) {
+                auto live = weak.lock();
+                if (live)
+                    (*live.*handler)();
+                return live != nullptr;
+            };
+        };
+        AddFrameHook(whileAlive(&Client::OnFrame));
+        AddOverlayGui(whileAlive(&Client::OnOverlayGui));
+    }
 
     // Trace.
     void SetTraceHooks(TraceHooks hooks) { traceHooks = std::move(hooks); }
@@ -133,6 +155,7 @@ class World {
     void GuiPass();
     void RemoveDestroyed();
     void MarkDestroyed(GameObject& object);
+    void RunHooks(std::vector<WorldHook>& hooks);
 
     template <class Call> void ForEachLiveBehaviour(Call&& call);
 
@@ -165,6 +188,8 @@ class World {
     std::vector<Animation*> animations;
 
     std::vector<std::function<void(World&, Input&)>> inputFeeds;
+    std::vector<WorldHook> frameHooks;
+    std::vector<WorldHook> overlayGuiHooks;
     TraceHooks traceHooks;
     std::function<void(World&)> traceSink;
     std::vector<AudioEvent> audioEvents;

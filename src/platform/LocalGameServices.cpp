@@ -1,0 +1,279 @@
+#include "platform/LocalGameServices.h"
+
+#include "platform/World.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <sqlite3.h>
+
+namespace {
+constexpr Color BackdropColor{0.02f, 0.03f, 0.08f, 0.92f};
+
+int64_t SystemSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Not from the game's random source: signing in must not change a seeded run.
+std::string NewUserId() {
+    std::random_device device;
+    unsigned long long bits = (static_cast<unsigned long long>(device()) << 32) | device();
+    char text[32];
+    std::snprintf(text, sizeof text, "local-%016llx", bits);
+    return text;
+}
+
+std::string DateText(int64_t seconds) {
+    std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return text;
+}
+
+GuiStyle Style(const char* name, float size, TextAlignment alignment) {
+    return {name, std::max(10, static_cast<int>(size)), colors::White, alignment};
+}
+
+// A prepared statement that finalises itself; empty when there is no database or the SQL fails.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) {
+        if (db)
+            sqlite3_prepare_v2(db, sql, -1, &handle, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(handle); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return handle != nullptr; }
+    Statement& Bind(int index, const std::string& text) {
+        sqlite3_bind_text(handle, index, text.c_str(), -1, SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int index, int64_t value) {
+        sqlite3_bind_int64(handle, index, value);
+        return *this;
+    }
+    bool Row() { return sqlite3_step(handle) == SQLITE_ROW; }
+    bool Done() { return sqlite3_step(handle) == SQLITE_DONE; }
+    std::string Text(int column) const {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
+        return text ? text : "";
+    }
+    int64_t Integer(int column) const { return sqlite3_column_int64(handle, column); }
+
+  private:
+    sqlite3_stmt* handle = nullptr;
+};
+} // namespace
+
+std::string GroupDigits(int64_t value) {
+    std::string digits = std::to_string(value);
+    size_t first = digits[0] == '-' ? 1 : 0;
+    for (size_t end = digits.size(); end > first + 3; end -= 3)
+        digits.insert(end - 3, ",");
+    return digits;
+}
+
+LocalGameServices::LocalGameServices(World& world, SecondsClock now)
+    : world(world), now(now ? std::move(now) : SystemSeconds),
+      backdrop(std::make_shared<Texture>(Image(1, 1, BackdropColor), "leaderboard backdrop")) {}
+
+std::shared_ptr<LocalGameServices> MakeLocalGameServices(World& world, LocalGameServices::SecondsClock now) {
+    auto client = std::make_shared<LocalGameServices>(world, std::move(now));
+    world.AddClientHooks(client);
+    return client;
+}
+
+sqlite3* LocalGameServices::Database() const {
+    // Asked afresh each time: a store that fails closes its database and goes on in memory.
+    return tablesReady ? world.GetStore().Database() : nullptr;
+}
+
+void LocalGameServices::CreateTables() {
+    sqlite3* db = world.GetStore().Database();
+    if (!db)
+        return;
+    tablesReady = sqlite3_exec(db,
+                               "CREATE TABLE IF NOT EXISTS local_player "
+                               "(slot INTEGER PRIMARY KEY CHECK (slot = 1), user_id TEXT NOT NULL);"
+                               "CREATE TABLE IF NOT EXISTS leaderboard_scores (leaderboard TEXT NOT NULL, "
+                               "user_id TEXT NOT NULL, score INTEGER NOT NULL, reported_at INTEGER NOT NULL)",
+                               nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!tablesReady)
+        world.GetLog().Warning(std::string("game services: cannot keep scores in the store (") +
+                               sqlite3_errmsg(db) + "); they are kept for this run only");
+}
+
+void LocalGameServices::Activate() {
+    if (activated)
+        return;
+    activated = true;
+    CreateTables();
+}
+
+std::string LocalGameServices::LoadOrCreateUserId() {
+    Statement read(Database(), "SELECT user_id FROM local_player WHERE slot = 1");
+    if (read && read.Row())
+        return read.Text(0);
+    std::string id = NewUserId();
+    Statement write(Database(), "INSERT INTO local_player (slot, user_id) VALUES (1, ?)");
+    if (write && !write.Bind(1, id).Done())
+        world.GetLog().Warning(
+            "game services: cannot store the player profile; it is kept for this run only");
+    return id;
+}
+
+void LocalGameServices::SignIn(std::function<void(bool)> done) {
+    if (activated && userId.empty())
+        userId = LoadOrCreateUserId();
+    bool signedIn = !userId.empty();
+    world.RunLater([done = std::move(done), signedIn] {
+        if (done)
+            done(signedIn);
+    });
+}
+
+bool LocalGameServices::Save(const Score& score) {
+    Statement insert(Database(), "INSERT INTO leaderboard_scores (leaderboard, user_id, score, reported_at) "
+                                 "VALUES (?, ?, ?, ?)");
+    return insert && insert.Bind(1, score.leaderboardId)
+                         .Bind(2, score.userId)
+                         .Bind(3, score.value)
+                         .Bind(4, score.reportedAt)
+                         .Done();
+}
+
+void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
+                                    std::function<void(bool)> done) {
+    bool reported = !userId.empty();
+    if (reported) {
+        lastLeaderboardId = leaderboardId;
+        Score entry{leaderboardId, userId, score, now()};
+        if (!Save(entry)) {
+            if (Database())
+                world.GetLog().Warning("game services: cannot store the score; it is kept for this run only");
+            keptInMemory.push_back(std::move(entry));
+        }
+    } else {
+        world.GetLog().Warning("game services: not signed in, the score is not reported");
+    }
+    world.RunLater([done = std::move(done), reported] {
+        if (done)
+            done(reported);
+    });
+}
+
+std::vector<LocalGameServices::Score> LocalGameServices::ScoresOf(const std::string& leaderboardId) const {
+    std::vector<Score> scores;
+    Statement select(Database(),
+                     "SELECT user_id, score, reported_at FROM leaderboard_scores WHERE leaderboard = ?");
+    if (select) {
+        select.Bind(1, leaderboardId);
+        while (select.Row())
+            scores.push_back({leaderboardId, select.Text(0), select.Integer(1), select.Integer(2)});
+    }
+    for (const Score& score : keptInMemory)
+        if (score.leaderboardId == leaderboardId)
+            scores.push_back(score);
+    // Best first; of equal scores, the one reached first.
+    std::stable_sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) {
+        return a.value != b.value ? a.value > b.value : a.reportedAt < b.reportedAt;
+    });
+    return scores;
+}
+
+LocalGameServices::OwnEntry LocalGameServices::OwnEntryOf(const std::vector<Score>& scores) const {
+    auto best =
+        std::find_if(scores.begin(), scores.end(), [&](const Score& s) { return s.userId == userId; });
+    if (userId.empty() || best == scores.end())
+        return {};
+    auto above =
+        std::count_if(scores.begin(), scores.end(), [&](const Score& s) { return s.value > best->value; });
+    return {static_cast<int>(above) + 1, *best};
+}
+
+void LocalGameServices::LoadOwnScore(const std::string& leaderboardId,
+                                     std::function<void(const LeaderboardScores&)> done) {
+    LeaderboardScores result{.valid = !userId.empty(), .leaderboardId = leaderboardId, .own = {}};
+    if (result.valid) {
+        lastLeaderboardId = leaderboardId;
+        OwnEntry own = OwnEntryOf(ScoresOf(leaderboardId));
+        if (own.rank > 0)
+            result.own = {userId, GroupDigits(own.best.value)};
+    }
+    world.RunLater([done = std::move(done), result] {
+        if (done)
+            done(result);
+    });
+}
+
+std::string LocalGameServices::LeaderboardToShow() const {
+    if (!lastLeaderboardId.empty())
+        return lastLeaderboardId;
+    Statement latest(Database(), "SELECT leaderboard FROM leaderboard_scores ORDER BY rowid DESC LIMIT 1");
+    return latest && latest.Row() ? latest.Text(0) : std::string();
+}
+
+void LocalGameServices::ShowLeaderboard() {
+    if (!activated) {
+        world.GetLog().Warning("game services: not activated, no leaderboard to show");
+        return;
+    }
+    shownScores = ScoresOf(LeaderboardToShow());
+    shownOwn = OwnEntryOf(shownScores);
+    if (shownScores.size() > RowsShown)
+        shownScores.resize(RowsShown);
+    leaderboardShown = true;
+}
+
+void LocalGameServices::OnFrame() {
+    if (!leaderboardShown)
+        return;
+    Input& input = world.GetInput();
+    if (input.GetKeyDown(KeyCode::Escape) || input.LiftedTouch())
+        leaderboardShown = false;
+    // Also in the frame that closes it: the closing tap or key is the overlay's alone.
+    input.Block();
+}
+
+void LocalGameServices::DrawRow(float top, const std::string& rank, const Score& score) {
+    Gui& gui = world.GetGui();
+    float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
+    float rowHeight = h * 0.06f;
+    gui.Label({w * 0.2f, top, w * 0.2f, rowHeight}, rank,
+              Style("leaderboard rank", h / 26, TextAlignment::Left));
+    gui.Label({w * 0.4f, top, w * 0.15f, rowHeight}, GroupDigits(score.value),
+              Style("leaderboard score", h / 26, TextAlignment::Right));
+    gui.Label({w * 0.55f, top, w * 0.25f, rowHeight}, DateText(score.reportedAt),
+              Style("leaderboard date", h / 26, TextAlignment::Right));
+}
+
+void LocalGameServices::OnOverlayGui() {
+    if (!leaderboardShown)
+        return;
+    Gui& gui = world.GetGui();
+    float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
+    float rowHeight = h * 0.06f, top = h * 0.18f;
+    GuiStyle text = Style("leaderboard text", h / 26, TextAlignment::Center);
+    gui.DrawTexture({0, 0, w, h}, backdrop);
+    gui.Label({0, h * 0.04f, w, h * 0.12f}, "High scores",
+              Style("leaderboard title", h / 12, TextAlignment::Center));
+    if (shownScores.empty())
+        gui.Label({0, top, w, rowHeight}, "No scores yet", text);
+    for (size_t i = 0; i < shownScores.size(); ++i)
+        DrawRow(top + static_cast<float>(i) * rowHeight, std::to_string(i + 1) + ".", shownScores[i]);
+    float ownTop = top + (RowsShown + 0.5f) * rowHeight;
+    if (shownOwn.rank > 0)
+        DrawRow(ownTop, "You: " + std::to_string(shownOwn.rank) + ".", shownOwn.best);
+    else
+        gui.Label({0, ownTop, w, rowHeight}, userId.empty() ? "You: not signed in" : "You: no score yet",
+                  text);
+    gui.Label({0, h * 0.9f, w, h * 0.06f}, "Press Escape or tap to close",
+              Style("leaderboard hint", h / 32, TextAlignment::Center));
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The game-services client of this build: a local player profile and local leaderboards, kept in
+// the store's database beside the settings (in memory when the store is), and a leaderboard screen
+// of its own drawn over the current scene.
+#include "platform/GameServices.h"
+#include "platform/Image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class World;
+struct sqlite3;
+
+// A score as the platform shows it: decimal digits grouped by thousands ("1,234").
+std::string GroupDigits(int64_t value);
+
+class LocalGameServices : public GameServicesClient {
+  public:
+    using SecondsClock = std::function<int64_t()>; // wall-clock seconds since the epoch
+
+    LocalGameServices(World& world, SecondsClock now);
+
+    void Activate() override;
+    void SignIn(std::function<void(bool signedIn)> done) override;
+    void LoadOwnScore(const std::string& leaderboardId,
+                      std::function<void(const LeaderboardScores&)> done) override;
+    void ReportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> done) override;
+    void ShowLeaderboard() override;
+
+    bool IsLeaderboardShown() const { return leaderboardShown; }
+
+    // The world's hooks.
+    void OnFrame();
+    void OnOverlayGui();
+
+    static constexpr size_t RowsShown = 10;
+
+  private:
+    struct Score {
+        std::string leaderboardId;
+        std::string userId;
+        int64_t value = 0;
+        int64_t reportedAt = 0;
+    };
+    struct OwnEntry {
+        int rank = 0; // 0: no score yet
+        Score best;
+    };
+
+    sqlite3* Database() const;
+    void CreateTables();
+    std::string LoadOrCreateUserId();
+    bool Save(const Score& score);
+    std::vector<Score> ScoresOf(const std::string& leaderboardId) const;
+    std::string LeaderboardToShow() const;
+    OwnEntry OwnEntryOf(const std::vector<Score>& scores) const;
+    void DrawRow(float top, const std::string& rank, const Score& score);
+
+    World& world;
+    SecondsClock now;
+    bool activated = false;
+    bool tablesReady = false; // false: the store is in memory, or our tables could not be made
+    std::string userId;       // empty until signed in
+    std::vector<Score> keptInMemory;
+    std::string lastLeaderboardId;
+
+    bool leaderboardShown = false;
+    std::vector<Score> shownScores; // best first
+    OwnEntry shownOwn;
+    std::shared_ptr<Texture> backdrop;
+};
+
+// The client for a world, hooked into its frames and its overlay pass. Dates come from the system
+// clock unless another is given.
+std::shared_ptr<LocalGameServices> MakeLocalGameServices(World& world,
+                                                         LocalGameServices::SecondsClock now = {});

@@ -1,0 +1,208 @@
+#include "platform/LocalGameServices.h"
+#include "services/ServiceDoubles.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+constexpr const char* Board = "board-of-eighteen1";
+constexpr int64_t Dec23Of2026 = 1798020000; // 2026-12-23, 10:00 UTC
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("kelpira-services-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(folder);
+    return folder;
+}
+
+// A world with the local client installed, as the app has it.
+struct ServicesWorld {
+    TestWorld world;
+    std::shared_ptr<LocalGameServices> services;
+
+    explicit ServicesWorld(const std::optional<std::filesystem::path>& folder = std::nullopt) {
+        if (folder)
+            world.GetStore().Open(*folder, world.GetLog());
+        services = MakeLocalGameServices(world.Engine(), [] { return Dec23Of2026; });
+        world.Engine().SetGameServices(services);
+        world.Frames(1); // running: an answer comes in the frame after its call
+    }
+
+    bool SignIn() {
+        services->Activate();
+        std::optional<bool> answer;
+        services->SignIn([&](bool signedIn) { answer = signedIn; });
+        world.Frames(1);
+        return answer.value_or(false);
+    }
+    bool Report(int64_t score) {
+        std::optional<bool> answer;
+        services->ReportScore(score, Board, [&](bool reported) { answer = reported; });
+        world.Frames(1);
+        return answer.value_or(false);
+    }
+    LeaderboardScores Load() {
+        LeaderboardScores scores;
+        services->LoadOwnScore(Board, [&](const LeaderboardScores& loaded) { scores = loaded; });
+        world.Frames(1);
+        return scores;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const GuiCall& call : world.Engine().GetGui().Calls())
+            texts.push_back(call.text);
+        return texts;
+    }
+};
+} // namespace
+
+TEST(LocalGameServices, AnswersInALaterFrameNotDuringTheCall) {
+    ServicesWorld s;
+    s.services->Activate();
+    std::optional<bool> answer;
+    s.services->SignIn([&](bool signedIn) { answer = signedIn; });
+    EXPECT_FALSE(answer);
+    s.world.Frames(1);
+    EXPECT_EQ(answer, true);
+}
+
+TEST(LocalGameServices, NeedsActivationBeforeSignInAndSignInBeforeReports) {
+    ServicesWorld s;
+    std::optional<bool> signedIn;
+    s.services->SignIn([&](bool answer) { signedIn = answer; });
+    s.world.Frames(1);
+    EXPECT_EQ(signedIn, false);
+    EXPECT_FALSE(s.Report(50));
+    EXPECT_FALSE(s.Load().valid);
+    s.services->ShowLeaderboard();
+    EXPECT_FALSE(s.services->IsLeaderboardShown());
+
+    ASSERT_TRUE(s.SignIn());
+    EXPECT_EQ(s.Load().own.formattedValue, ""); // the report before sign-in was not kept
+}
+
+TEST(LocalGameServices, LoadsThePlayersOwnBestGroupedAsThePlatformShowsIt) {
+    ServicesWorld s;
+    ASSERT_TRUE(s.SignIn());
+    LeaderboardScores none = s.Load();
+    EXPECT_TRUE(none.valid);
+    EXPECT_EQ(none.leaderboardId, Board);
+    EXPECT_EQ(none.own.formattedValue, "");
+    for (int64_t score : {900, 12345, 4000})
+        ASSERT_TRUE(s.Report(score));
+    LeaderboardScores best = s.Load();
+    EXPECT_TRUE(best.valid);
+    EXPECT_EQ(best.own.formattedValue, "12,345");
+    EXPECT_FALSE(best.own.userId.empty());
+}
+
+TEST(LocalGameServices, ScoresAndTheProfileSurviveANewClientOverTheSameStore) {
+    auto folder = FreshFolder("restart");
+    std::string userId;
+    {
+        ServicesWorld first(folder);
+        ASSERT_TRUE(first.SignIn());
+        ASSERT_TRUE(first.Report(2500));
+        userId = first.Load().own.userId;
+    }
+    ServicesWorld second(folder);
+    ASSERT_TRUE(second.SignIn());
+    LeaderboardScores scores = second.Load();
+    EXPECT_EQ(scores.own.userId, userId);
+    EXPECT_EQ(scores.own.formattedValue, "2,500");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LocalGameServices, AScoreIsKeptTheMomentItIsReportedEvenIfTheGameThenCrashes) {
+    auto folder = FreshFolder("crash");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Reported, then an abrupt end before any answer came back: no frame, no destructor.
+        auto* s = new ServicesWorld(folder);
+        s->SignIn();
+        s->services->ReportScore(777, Board, [](bool) {});
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ServicesWorld after(folder);
+    ASSERT_TRUE(after.SignIn());
+    EXPECT_EQ(after.Load().own.formattedValue, "777");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LocalGameServices, TheLeaderboardListsTheBestScoresWithRankAndDateAndThePlayersEntry) {
+    ServicesWorld s;
+    ASSERT_TRUE(s.SignIn());
+    for (int64_t score = 1; score <= 12; ++score)
+        ASSERT_TRUE(s.Report(score * 1000));
+    s.services->ShowLeaderboard();
+    s.world.Frames(1);
+    std::vector<std::string> texts = s.Texts();
+    auto has = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(has("High scores"));
+    EXPECT_TRUE(has("1."));
+    EXPECT_TRUE(has("12,000"));
+    EXPECT_TRUE(has("10."));
+    EXPECT_TRUE(has("3,000"));  // the tenth best
+    EXPECT_FALSE(has("2,000")); // below the ten shown
+    EXPECT_FALSE(has("11."));
+    EXPECT_TRUE(has("2026-12-23"));
+    EXPECT_TRUE(has("You: 1."));
+}
+
+TEST(LocalGameServices, TheLeaderboardTakesAllInputAndClosesOnEscapeOrATap) {
+    struct Case {
+        const char* what;
+        std::function<void(TestWorld&)> close;
+    } cases[] = {
+        {"escape", [](TestWorld& w) { PressKey(w, KeyCode::Escape); }},
+        {"tap",
+         [](TestWorld& w) {
+             Tap(w, {40, 40});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServicesWorld s;
+        auto& probe = s.world.Create("Scene").Add<InputProbe>();
+        ASSERT_TRUE(s.SignIn());
+        s.services->ShowLeaderboard();
+        s.world.Frames(1);
+        PressKey(s.world, KeyCode::Space);
+        EXPECT_TRUE(s.services->IsLeaderboardShown());
+        c.close(s.world);
+        EXPECT_FALSE(s.services->IsLeaderboardShown());
+        EXPECT_EQ(probe.framesWithKey + probe.framesWithTouch, 0);
+        s.world.Frames(1);
+        EXPECT_TRUE(s.Texts().empty());
+        PressKey(s.world, KeyCode::Space);
+        EXPECT_EQ(probe.framesWithKey, 1); // the scene has its input back
+    }
+}
+
+TEST(GroupDigits, GroupsThousandsWithCommas) {
+    struct Case {
+        int64_t value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234567, "1,234,567"},
+        {-1234, "-1,234"},
+        {-123, "-123"},
+        {INT64_MAX, "9,223,372,036,854,775,807"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GroupDigits(c.value), c.text);
+}
