@@ -6,4 +6,11 @@ class ShowAds : public Behaviour {
   public:
     // Game-wide: one value per process, zero at start, not reset by scene loads.
     static inline int loadCount = 0;
+
+    // Reached through the message "ShowAd" at a game over.
+    void ShowAd();
+
+  private:
+    void OnStart() override;
+    bool OnMessage(std::string_view name) override;
 };

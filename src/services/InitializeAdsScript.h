@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/Behaviour.h"
+
+#include <string>
+
+// Starts the advertising client each time its scene loads.
+class InitializeAdsScript : public Behaviour {
+  public:
+    bool testMode = false; // authored: ask the service for test advertisements
+
+  private:
+    void OnStart() override;
+
+    std::string gameId;
+};
