@@ -33,7 +33,7 @@ void Gui::Label(Rect rect, const std::string& text, const GuiStyle& style) {
 
 bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
     calls.push_back({GuiCall::Op::Button, rect, text, style.fontSize, style.textColor, style.alignment,
-                     style.name, nullptr, color});
+                     style.name, nullptr, color, style.buttonBox});
     return !inputBlocked && releasedAt && pressStart && rect.Contains(*pressStart) &&
            rect.Contains(*releasedAt);
 }

@@ -17,6 +17,7 @@ struct GuiStyle {
     int fontSize = 0;
     Color textColor = colors::White; // the normal state's text colour
     TextAlignment alignment = TextAlignment::Center;
+    bool buttonBox = true; // buttons of this style draw a box behind their text
 };
 
 class GuiSkin {
@@ -40,6 +41,7 @@ struct GuiCall {
     std::string style;
     std::shared_ptr<Texture> texture;
     Color tint; // the global tint at the time of the call
+    bool buttonBox = false;
 };
 const char* OpName(GuiCall::Op op);
 

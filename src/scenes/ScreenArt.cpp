@@ -180,9 +180,19 @@ std::shared_ptr<Texture> RollArrow(bool clockwise, const char* name) {
 namespace screenart {
 std::shared_ptr<GuiSkin> Skin() {
     auto skin = std::make_shared<GuiSkin>();
-    skin->Add({.name = "MyStyleCenter", .textColor = colors::White, .alignment = TextAlignment::Center});
-    skin->Add({.name = "MyStyleLeft", .textColor = colors::White, .alignment = TextAlignment::Left});
-    skin->Add({.name = "MyStyleRight", .textColor = colors::White, .alignment = TextAlignment::Right});
+    // The screens' buttons wear their images: no box behind them.
+    skin->Add({.name = "MyStyleCenter",
+               .textColor = colors::White,
+               .alignment = TextAlignment::Center,
+               .buttonBox = false});
+    skin->Add({.name = "MyStyleLeft",
+               .textColor = colors::White,
+               .alignment = TextAlignment::Left,
+               .buttonBox = false});
+    skin->Add({.name = "MyStyleRight",
+               .textColor = colors::White,
+               .alignment = TextAlignment::Right,
+               .buttonBox = false});
     return skin;
 }
 

@@ -144,6 +144,11 @@ TEST_F(GuiDrawing, ButtonIsATranslucentBoxUnderItsText) {
     EXPECT_TRUE(PixelIs(frame, 10, 10, colors::Black));
     EXPECT_TRUE(PixelIs(frame, 200, 100, colors::Black));
     EXPECT_GT(FindInk(frame).brightest.r, 0.9f); // the text itself
+
+    // A style whose buttons wear an image draws no box.
+    style.buttonBox = false;
+    Image bare = Draw([&](Gui& gui) { gui.Button({20, 20, 100, 40}, "OK", style); });
+    EXPECT_TRUE(PixelIs(bare, 24, 24, colors::Black));
 }
 
 TEST_F(GuiDrawing, TextureIsStretchedToItsRectangleTimesTheTint) {

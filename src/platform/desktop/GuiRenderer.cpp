@@ -74,7 +74,7 @@ void GuiRenderer::Draw(const std::vector<GuiCall>& calls, int width, int height,
             DrawTexture(call, rect, frame);
             continue;
         }
-        if (call.op == GuiCall::Op::Button)
+        if (call.op == GuiCall::Op::Button && call.buttonBox)
             DrawBox(rect, Multiply(ButtonBox, call.tint));
         DrawText(call, rect, pixelScale);
     }
