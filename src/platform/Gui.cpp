@@ -34,8 +34,7 @@ void Gui::Label(Rect rect, const std::string& text, const GuiStyle& style) {
 bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
     calls.push_back({GuiCall::Op::Button, rect, text, style.fontSize, style.textColor, style.alignment,
                      style.name, nullptr, color, style.buttonBox});
-    return !inputBlocked && releasedAt && pressStart && rect.Contains(*pressStart) &&
-           rect.Contains(*releasedAt);
+    return releasedAt && pressStart && rect.Contains(*pressStart) && rect.Contains(*releasedAt);
 }
 
 void Gui::DrawTexture(Rect rect, std::shared_ptr<Texture> texture) {
@@ -55,6 +54,9 @@ void Gui::BeginFrame(const Input& input, int screenHeight) {
     if (releasedAt)
         pressStart.reset();
     releasedAt.reset();
+    // A press begun before an overlay took the input must not complete a button beneath it.
+    if (input.IsBlocked())
+        pressStart.reset();
     if (input.TouchCount() == 0)
         return;
     const Touch& touch = input.GetTouch(0);

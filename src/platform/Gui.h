@@ -60,13 +60,10 @@ class Gui {
     void BeginFrame(const Input& input, int screenHeight);
     void BeginPass() { color = colors::White; }
     const std::vector<GuiCall>& Calls() const { return calls; }
-    // An overlay that takes all input: buttons beneath it see no press while it is up.
-    void SetInputBlocked(bool value) { inputBlocked = value; }
 
   private:
     std::vector<GuiCall> calls;
     Color color = colors::White;
     std::optional<Vec2> pressStart; // where the current press began
     std::optional<Vec2> releasedAt; // where a press ended in this frame
-    bool inputBlocked = false;
 };
