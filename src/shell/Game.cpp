@@ -1,6 +1,8 @@
 #include "shell/Game.h"
 
 #include "platform/CommandLine.h"
+#include "platform/LocalGameServices.h"
+#include "platform/OfflineAdvertising.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
 #include "shell/AutoplayBot.h"
@@ -11,6 +13,8 @@
 void InstallGame(World& world, const Options& options) {
     AddScenes(world, SceneSettings{.keyboardControl = !options.touch});
     world.SetTraceHooks(GameTraceHooks());
+    world.SetGameServices(MakeLocalGameServices(world));
+    world.SetAdvertising(MakeOfflineAdvertising(world));
     if (options.autoplay) {
         auto bot = std::make_shared<AutoplayBot>(options.seed.value_or(1), options.touch);
         world.AddInputFeed([bot](World& w, Input& input) { bot->Feed(w, input); });
