@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Behaviour.h"
 
+class Random;
+
 // Lays out the pool of ten gates and drives the straight stretches of the course.
 class LoadWaypoints : public Behaviour {
   public:
@@ -8,4 +10,20 @@ class LoadWaypoints : public Behaviour {
     static inline Vec3 LastWaypointPosition{0, 0, 0};
     static inline bool Straightforward = false;
     static inline int StraightforwardStyle = 0;
+
+    static constexpr int GateCount = 10;
+    static constexpr float GateSpacing = 50;
+
+    // Moves the course head on for a gate moved to it: sideways at random, or as the current
+    // straight stretch runs, then one forward step.
+    static void AdvanceHeadForMovedGate(Random& random);
+
+  private:
+    void OnStart() override;
+
+    void LoadWaypointsFunction();
+    Sequence RandomStraightforward();
+
+    static void AdvanceHeadSideways(Random& random);
+    static void AdvanceHeadForward();
 };

@@ -4,6 +4,22 @@
 // The follower: flies ahead of the craft from gate to gate and arms each gate it passes.
 class FollowerScript : public Behaviour {
   public:
+    GameObject* FollowerTrail = nullptr; // authored: switched off at one life
+
     // Game-wide: one value per process, zero at start, not reset by scene loads.
     static inline float FollowerSpeed = 0;
+
+  private:
+    void OnStart() override;
+    void OnFrame() override;
+    void OnTriggerContact(Collider& other) override;
+
+    void FindNearestFreshGate();
+    void TurnTowardsTarget();
+    void FlyForward();
+    void ArmForTwoLives(GameObject& gate);
+    void ArmForOneLife(GameObject& gate);
+
+    float RotationSpeed = 0; // radians per second
+    ObjectRef target;
 };

@@ -1,0 +1,14 @@
+#pragma once
+// The gate vocabulary: the part holder is a gate's first child, parts 0, 1 and 2 its first three.
+#include "platform/GameObject.h"
+
+#include <array>
+#include <cstddef>
+
+inline constexpr size_t GatePartCount = 3;
+
+GameObject& PartHolder(GameObject& gate);
+GameObject& GatePart(GameObject& gate, size_t index);
+// Switches a part on or off with its renderer shown exactly when the part is on.
+void ShowGatePart(GameObject& gate, size_t index, bool on);
+void ArrangeGateParts(GameObject& gate, const std::array<bool, GatePartCount>& on);

@@ -1,0 +1,132 @@
+#include "course/PlayerSphereScript.h"
+
+#include "course/GateParts.h"
+#include "craft/ControlScript.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "rules/ScoringScript.h"
+#include "screens/GUI_Game.h"
+
+#include <algorithm>
+
+void PlayerSphereScript::OnCreate() {
+    authoredPosition = GetTransform().LocalPosition();
+}
+
+void PlayerSphereScript::OnStart() {
+    GameObject* sounds = FindWithTag("UnclearedSound");
+    UnclearedSound = sounds ? sounds->Get<AudioSource>() : nullptr;
+    CanCollide = true;
+    AlreadyCollided = false;
+}
+
+void PlayerSphereScript::OnFrame() {
+    if (ScoringScript::Life != 1 || AlreadyCollided)
+        return;
+    Transform& sphere = GetTransform();
+    if (!ControlScript::SteeringLeft && !ControlScript::SteeringRight)
+        sphere.SetLocalPosition({0, 0, 0});
+    if (ControlScript::SteeringLeft)
+        sphere.SetLocalPosition({-ShiftOffset, 0, 0});
+    if (ControlScript::SteeringRight)
+        sphere.SetLocalPosition({ShiftOffset, 0, 0});
+}
+
+void PlayerSphereScript::OnTriggerContact(Collider& other) {
+    StartSequence(ContactSequence(&other.Owner()));
+}
+
+Sequence PlayerSphereScript::ContactSequence(ObjectRef other) {
+    if (other->Tag() == "Obstacle" && CanCollide) {
+        TakeObstacleHit(*other.Get());
+        co_await Wait{ShieldSeconds};
+        CanCollide = true;
+        Owner().SetActive(false);
+        // An obstacle gone in the meantime leaves nothing more to look at.
+        if (!other)
+            co_return;
+    }
+    if (other->Tag() == "Points" && ScoringScript::Life == 1)
+        TakeExtraLife();
+}
+
+void PlayerSphereScript::TakeObstacleHit(GameObject& obstacle) {
+    CanCollide = false;
+    AlreadyCollided = true;
+    if (UnclearedSound)
+        UnclearedSound->Play();
+    --ScoringScript::Life;
+    if (ScoringScript::Life == 1)
+        RebuildCourseForOneLife(obstacle);
+    if (auto* collider = Owner().Get<SphereCollider>())
+        collider->SetEnabled(false);
+    SwitchFirstChildren(false);
+    Explode();
+}
+
+void PlayerSphereScript::RebuildCourseForOneLife(GameObject& obstacle) {
+    GUI_Game::ShowDirectionArrows = true;
+    // Only an obstacle on a gate's part (parent the part holder, grandparent the gate) has a gate
+    // to release.
+    GameObject* holder = obstacle.Parent();
+    GameObject* gate = holder ? holder->Parent() : nullptr;
+    if (gate) {
+        for (size_t index : {0u, 1u})
+            if (index < holder->GetTransform().ChildCount())
+                holder->Child(index).SetActive(false);
+        gate->SetTag("Waypoint");
+    }
+    DeactivateDoubleCubeGates();
+    ControlScript::SlowDown = true;
+}
+
+void PlayerSphereScript::DeactivateDoubleCubeGates() {
+    checkpointsUncleared.clear();
+    for (GameObject* gate : FindAllWithTag("Checkpoint uncleared"))
+        checkpointsUncleared.emplace_back(gate);
+    for (const ObjectRef& gate : checkpointsUncleared) {
+        bool partZeroOn = GetRandom().Range(0, 2) == 0;
+        ArrangeGateParts(*gate.Get(), {partZeroOn, !partZeroOn, true});
+    }
+}
+
+void PlayerSphereScript::Explode() {
+    if (Owner().Name() == "Sphere-R" && SphereR_explosion)
+        SphereR_explosion->Play();
+    if (Owner().Name() == "Sphere-L" && SphereL_explosion)
+        SphereL_explosion->Play();
+}
+
+void PlayerSphereScript::TakeExtraLife() {
+    GameObject* other = nullptr;
+    if (Owner().Name() == "Sphere-R")
+        other = SphereL;
+    if (Owner().Name() == "Sphere-L")
+        other = SphereR;
+    if (other) {
+        if (auto* renderer = other->Get<Renderer>())
+            renderer->SetEnabled(true);
+        if (auto* collider = other->Get<SphereCollider>())
+            collider->SetEnabled(true);
+        BringBack(*other);
+    }
+    ++ScoringScript::Life;
+    // Both spheres back on their two-life places, where the roll carries them again.
+    GetTransform().SetLocalPosition(authoredPosition);
+}
+
+// The sphere lost earlier flies again: switched on with its children, untouched, on its place.
+void PlayerSphereScript::BringBack(GameObject& sphere) {
+    sphere.SetActive(true);
+    if (auto* script = sphere.Get<PlayerSphereScript>()) {
+        script->AlreadyCollided = false;
+        script->SwitchFirstChildren(true);
+        sphere.GetTransform().SetLocalPosition(script->authoredPosition);
+    }
+}
+
+void PlayerSphereScript::SwitchFirstChildren(bool on) {
+    size_t count = std::min<size_t>(2, GetTransform().ChildCount());
+    for (size_t index = 0; index < count; ++index)
+        Owner().Child(index).SetActive(on);
+}

@@ -1,0 +1,26 @@
+#include "course/PointsCollisionScript.h"
+
+#include "platform/Physics.h"
+#include "platform/World.h"
+
+void PointsCollisionScript::OnCreate() {
+    myTransform = &GetTransform();
+}
+
+void PointsCollisionScript::OnStart() {
+    GameObject* sounds = FindWithTag("ClearedSound");
+    ClearedSound = sounds ? sounds->Get<AudioSource>() : nullptr;
+    Player = FindWithTag("Player");
+}
+
+void PointsCollisionScript::OnFrame() {
+    GameObject* craft = Player.Get();
+    if (craft && myTransform->Position().z < craft->GetTransform().Position().z - RemovedBehind)
+        GetWorld().Destroy(Owner());
+}
+
+void PointsCollisionScript::OnTriggerContact(Collider& other) {
+    if (other.Owner().Tag() != "PlayerSphere" || !ClearedSound || !ClearedSound->clip)
+        return;
+    ClearedSound->PlayOneShot(*ClearedSound->clip, SoundVolume);
+}

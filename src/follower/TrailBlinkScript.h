@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Behaviour.h"
+#include "platform/Rendering.h"
+
+#include <vector>
+
+// Makes three trails flicker together: each frame all three take one colour drawn from a list.
+class TrailBlinkScript : public Behaviour {
+  public:
+    std::vector<Color> ColorArray{colors::Red, colors::Green, colors::Cyan, colors::Magenta, colors::Yellow};
+    Renderer* Trail1 = nullptr; // authored
+    Renderer* Trail2 = nullptr; // authored
+    Renderer* Trail3 = nullptr; // authored
+
+  private:
+    void OnFrame() override;
+};

@@ -1,0 +1,86 @@
+#include "scenes/GateTemplate.h"
+
+#include "course/PointsCollisionScript.h"
+#include "course/WaypointScript.h"
+#include "platform/World.h"
+#include "scenes/Dimensions.h"
+
+#include <array>
+#include <string>
+
+namespace {
+using namespace dimensions;
+
+// Holder-local x of parts 0, 1 and 2: the gate's own x, across the flight line.
+constexpr std::array<float, 3> PartLanes{-LaneOffset, LaneOffset, 0};
+
+void BuildObstacle(World& world, GameObject& holder, float lane, const std::shared_ptr<Mesh>& bar,
+                   const std::shared_ptr<Material>& look) {
+    GameObject& part = world.Create("Part", &holder);
+    part.SetTag("Obstacle");
+    part.GetTransform().SetLocalPosition({lane, 0, 0});
+    auto& body = part.Add<MeshRenderer>();
+    body.mesh = bar;
+    body.sharedMaterial = look;
+    auto& trigger = part.Add<BoxCollider>();
+    trigger.isTrigger = true;
+    trigger.SetSize({ObstacleWidth, ObstacleDepth, ObstacleLength});
+    // A fresh gate shows no obstacle; the follower arms it.
+    part.SetActive(false);
+    body.SetEnabled(false);
+}
+
+GameObject& BuildGate(World& world, const GateMaterials& materials, const std::shared_ptr<Mesh>& frame,
+                      const std::shared_ptr<Mesh>& bar) {
+    GameObject& gate = world.Create("Waypoint");
+    gate.SetTag("Waypoint");
+    auto& body = gate.Add<MeshRenderer>();
+    body.mesh = frame;
+    body.sharedMaterial = materials.frame;
+    auto& trigger = gate.Add<BoxCollider>();
+    trigger.isTrigger = true;
+    trigger.SetSize({GateTriggerSize, GateTriggerSize, GateTriggerDepth});
+    gate.Add<WaypointScript>();
+
+    GameObject& holder = world.Create("PartHolder", &gate);
+    // The gate step holds the holder at world pitch -90 at one life; standing so from the start,
+    // the holder's up axis is the flight line and the follower's yaw rolls the bars across it.
+    holder.GetTransform().SetLocalEulerAngles({-90, 0, 0});
+    for (float lane : PartLanes)
+        BuildObstacle(world, holder, lane, bar, materials.obstacle);
+    return gate;
+}
+} // namespace
+
+GateMaterials AddGateTemplate(World& world) {
+    GateMaterials materials{std::make_shared<Material>(Shader::Emissive, "Gate"),
+                            std::make_shared<Material>(Shader::Emissive, "Obstacle")};
+    materials.frame->SetColor("_Color", colors::White);
+    materials.obstacle->SetColor("_Color", colors::Red);
+    auto frame = Mesh::Frame(GateFrameSize, GateFrameBarWidth, GateTriggerDepth);
+    auto bar = Mesh::Box({ObstacleWidth, ObstacleDepth, ObstacleLength});
+    world.AddTemplate("Waypoint", [materials, frame, bar](World& w) -> GameObject& {
+        return BuildGate(w, materials, frame, bar);
+    });
+    return materials;
+}
+
+std::shared_ptr<Material> AddPointsTemplate(World& world) {
+    auto look = std::make_shared<Material>(Shader::Emissive, "Points");
+    look->SetColor("_Color", colors::Yellow);
+    look->SetColor("_EmissionColor", colors::Yellow);
+    auto ball = Mesh::Sphere(PointsRadius);
+    world.AddTemplate("Points", [look, ball](World& w) -> GameObject& {
+        GameObject& pickup = w.Create("Points");
+        pickup.SetTag("Points");
+        auto& body = pickup.Add<MeshRenderer>();
+        body.mesh = ball;
+        body.sharedMaterial = look;
+        auto& trigger = pickup.Add<SphereCollider>();
+        trigger.isTrigger = true;
+        trigger.SetRadius(PointsRadius);
+        pickup.Add<PointsCollisionScript>();
+        return pickup;
+    });
+    return look;
+}
