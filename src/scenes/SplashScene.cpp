@@ -2,14 +2,10 @@
 #include "scenes/Scenes.h"
 #include "scenes/ScreenArt.h"
 #include "screens/SplashCard.h"
-#include "shell/DontDestroy.h"
 #include "shell/LoadStartScene.h"
-#include "shell/SetFrameRate.h"
 
 void BuildSplashScene(World& world) {
-    GameObject& app = world.Create("App");
-    app.Add<SetFrameRate>();
-    app.Add<DontDestroy>();
+    EnsureAppObject(world);
 
     GameObject& camera = world.Create("Splash Camera");
     camera.SetTag("MainCamera");

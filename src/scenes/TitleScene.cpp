@@ -31,6 +31,7 @@ GameObject& BuildShowcaseMeteorite(World& world) {
 } // namespace
 
 void BuildTitleScene(World& world) {
+    EnsureAppObject(world);
     GameObject& camera = world.Create("Title Camera");
     camera.SetTag("MainCamera");
     camera.GetTransform().SetPosition({0, 0, -30});

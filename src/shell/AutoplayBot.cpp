@@ -10,24 +10,28 @@
 #include <limits>
 
 namespace {
-constexpr float RollTolerance = 4;      // degrees: close enough, stop steering
-constexpr float WantedClearance = 0.6f; // units between a sphere and an obstacle
-constexpr double ContinueDelay = 1.5;   // seconds on a screen before pressing Return
+constexpr float RollTolerance = 4;    // degrees: close enough, stop steering
+constexpr float TurnCost = 0.004f;    // clearance given up per degree of roll saved
+constexpr double ContinueDelay = 1.5; // seconds on a screen before pressing Return
+constexpr float PassedBehind = 2;     // a gate this far behind the craft has been passed
 
 float Wrap180(float degrees) {
     return WrapDegrees(degrees + 180) - 180;
 }
 
-GameObject* NearestArmedGate(World& world, Vec3 from) {
+bool HasObstacles(GameObject& gate);
+
+// The gate the spheres meet next: the nearest one ahead that shows obstacles. Its tag does not
+// matter: a gate just cleared by the craft's trigger still has bars for the spheres to pass.
+GameObject* NextGate(World& world, Vec3 from) {
     GameObject* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (GameObject* gate : world.FindAllWithTag("Checkpoint uncleared")) {
-        float distance = SquaredDistance(gate->GetTransform().Position(), from);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = gate;
+    for (const char* tag : {"Checkpoint uncleared", "Checkpoint cleared"})
+        for (GameObject* gate : world.FindAllWithTag(tag)) {
+            float z = gate->GetTransform().Position().z;
+            if (z > from.z - PassedBehind && HasObstacles(*gate) &&
+                (!best || z < best->GetTransform().Position().z))
+                best = gate;
         }
-    }
     return best;
 }
 
@@ -66,6 +70,12 @@ void CollectObstacles(GameObject& object, std::vector<const BoxCollider*>& found
         CollectObstacles(child->Owner(), found);
 }
 
+bool HasObstacles(GameObject& gate) {
+    std::vector<const BoxCollider*> found;
+    CollectObstacles(gate, found);
+    return !found.empty();
+}
+
 // How far the nearest obstacle of the gate is from spheres at these world points.
 float Clearance(const std::vector<const BoxCollider*>& obstacles, std::initializer_list<Vec3> spheres,
                 float radius) {
@@ -87,14 +97,14 @@ void AutoplayBot::Feed(World& world, Input& input) {
     nextContinuePress = world.GetClock().FrameTime() + ContinueDelay;
     input.KeyUp(KeyCode::Return);
     GameObject* craft = world.FindWithTag("Player");
-    GameObject* gate = craft ? NearestArmedGate(world, craft->GetTransform().Position()) : nullptr;
+    GameObject* gate = craft ? NextGate(world, craft->GetTransform().Position()) : nullptr;
     if (!ControlScript::Started || ScoringScript::GameOver || !gate) {
         Apply(world, input, Steer::None);
         return;
     }
     if (gate->Id() != gateInView) {
         gateInView = gate->Id();
-        lapsing = random.Range(0.0f, 1.0f) < lapseChance;
+        lapsing = ScoringScript::ClearedWaypoints >= warmUpGates && random.Range(0.0f, 1.0f) < lapseChance;
     }
     Apply(world, input, lapsing ? Steer::None : SteerForGate(world, *craft, *gate));
 }
@@ -151,8 +161,8 @@ std::optional<float> AutoplayBot::ClearRoll(World&, GameObject& craft, GameObjec
         Vec3 side = rolled * Vec3(offset, 0, 0);
         float clearance = Clearance(obstacles, {at + side, at - side}, radius);
         float turn = std::min(std::abs(Wrap180(candidate - roll)), std::abs(Wrap180(candidate + 180 - roll)));
-        // Enough room first, then the least turning.
-        float score = clearance >= WantedClearance ? 1000 - turn : clearance;
+        // The most room, and of two nearly as good the one that needs less turning.
+        float score = clearance - TurnCost * turn;
         if (score > bestScore) {
             bestScore = score;
             best = candidate;

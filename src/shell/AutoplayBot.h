@@ -18,8 +18,9 @@ class AutoplayBot {
     // An input feed: called once a frame after the backend's events.
     void Feed(World& world, Input& input);
 
-    // Chance that the bot misjudges a gate (0..1).
-    float lapseChance = 0.05f;
+    // Chance that the bot misjudges a gate (0..1), once it has warmed up.
+    float lapseChance = 0.03f;
+    int warmUpGates = 12;
 
   private:
     enum class Steer { None, Left, Right };

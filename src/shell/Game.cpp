@@ -11,7 +11,7 @@
 #include <memory>
 
 void InstallGame(World& world, const Options& options) {
-    AddScenes(world, SceneSettings{.keyboardControl = !options.touch});
+    AddScenes(world, SceneSettings{.keyboardControl = !options.touch, .options = options});
     world.SetTraceHooks(GameTraceHooks());
     world.SetGameServices(MakeLocalGameServices(world));
     world.SetAdvertising(MakeOfflineAdvertising(world));

@@ -131,7 +131,9 @@ TEST_F(Follower, AtOneLifeArmsTwoOfThreePartsInTheTablesProportions) {
     GameObject& gate = Gate({0, 0, 0});
     Quat holder = PartHolder(gate).GetTransform().LocalRotation();
     world->Frames(1);
-    FollowerScript::FollowerSpeed = 0; // hold the follower inside the gate
+    FollowerScript::FollowerSpeed = 0; // hold the follower inside the gate's trigger
+    auto& trigger = *gate.Get<BoxCollider>();
+    follower->GetTransform().SetPosition(gate.GetTransform().TransformPoint(trigger.center));
     auto& collider = *follower->Get<SphereCollider>();
     std::map<int, int> freedPart;
     const int draws = 2000;

@@ -33,8 +33,9 @@ TEST(CommandLine, ExitStatusAndOneClearLine) {
         RunResult run = RunGame(c.arguments + " --data-dir " + folder.File("data"));
         EXPECT_EQ(run.exitStatus, c.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
-        if (c.status == 2)
+        if (c.status == 2) {
             EXPECT_NE(run.output.find("usage:"), std::string::npos) << "bad arguments come with the usage";
+        }
     }
 }
 

@@ -1,0 +1,73 @@
+#include "scenes/GameMaterials.h"
+
+#include "looks/SelectMaterial.h"
+#include "platform/GameObject.h"
+
+#include <string>
+
+namespace {
+ModeMaterials MakeModeMaterials(const std::string& name, Shader normal) {
+    ModeMaterials set;
+    set.byMode[0] = std::make_shared<Material>(normal, name);
+    for (int mode = 1; mode < 4; ++mode) {
+        set.byMode[mode] =
+            std::make_shared<Material>(Shader::Wireframe, name + "Wireframe" + std::to_string(mode));
+        set.byMode[mode]->SetColor("_V_WIRE_Color", colors::Black);
+    }
+    for (auto& material : set.byMode)
+        material->SetColor("_Color", colors::Grey128);
+    return set;
+}
+
+// Soft stripes across the ribbon: the trail's tiling shows as it stretches.
+std::shared_ptr<Texture> TrailStripes() {
+    constexpr int Width = 16, Height = 4;
+    Image image(Width, Height);
+    for (int x = 0; x < Width; ++x)
+        for (int y = 0; y < Height; ++y)
+            image.SetPixel(x, y, {1, 1, 1, x < Width / 2 ? 1.0f : 0.35f});
+    return std::make_shared<Texture>(image, "trail stripes");
+}
+
+// A round spot that fades to its edge, for particles.
+std::shared_ptr<Texture> Spot() {
+    constexpr int Size = 32;
+    Image image(Size, Size);
+    for (int x = 0; x < Size; ++x)
+        for (int y = 0; y < Size; ++y) {
+            Vec2 d{(x + 0.5f) / Size - 0.5f, (y + 0.5f) / Size - 0.5f};
+            float fade = std::max(0.0f, 1 - glm::length(d) * 2);
+            image.SetPixel(x, y, {1, 1, 1, fade * fade});
+        }
+    return std::make_shared<Texture>(image, "spot");
+}
+} // namespace
+
+GameMaterials MakeGameMaterials() {
+    GameMaterials materials{
+        MakeModeMaterials("MaterialFollower", Shader::Emissive),
+        MakeModeMaterials("MaterialMeteoritePlayer", Shader::Lit),
+        MakeModeMaterials("MaterialMeteoriteSpawned", Shader::Lit),
+        std::make_shared<Material>(Shader::Particle, "FollowerParticles"),
+        std::make_shared<Material>(Shader::Trail, "Trail"),
+        std::make_shared<Material>(Shader::Lit, "PlayerSphere"),
+        std::make_shared<Material>(Shader::Emissive, "PointsGlow"),
+    };
+    materials.follower[0]->SetColor("_Color", colors::White);
+    materials.meteoriteSpawned[0]->SetColor("_Color", Color{0.22f, 0.2f, 0.2f, 1});
+    materials.followerParticles->SetColor("_Color", colors::White);
+    materials.followerParticles->mainTexture = Spot();
+    materials.trail->SetColor("_Color", colors::Black);
+    materials.trail->mainTexture = TrailStripes();
+    materials.spheres->SetColor("_Color", colors::White);
+    materials.pickupGlow->SetColor("_Color", colors::Yellow);
+    return materials;
+}
+
+void ChooseByMode(GameObject& object, const ModeMaterials& materials) {
+    auto& select = object.Add<SelectMaterial>();
+    select.Material0 = materials[0];
+    select.Material1 = materials[1];
+    select.Material2 = materials[2];
+    select.Material3 = materials[3];
+}

@@ -1,0 +1,61 @@
+#include "scenes/Scenery.h"
+
+#include "course/SpawnInCircleMeteoroids.h"
+#include "course/SpawnInCircleTrails.h"
+#include "looks/KeepAhead.h"
+#include "platform/World.h"
+#include "scenes/GameMaterials.h"
+
+namespace {
+constexpr int RingSets = 4;
+constexpr float RingSpacing = 220;
+
+void AddTemplates(World& world, const GameMaterials& looks) {
+    auto rocks = std::make_shared<std::vector<std::shared_ptr<Mesh>>>();
+    for (uint32_t seed = 1; seed <= 5; ++seed)
+        rocks->push_back(Mesh::Rock(6, seed));
+    ModeMaterials spawned = looks.meteoriteSpawned;
+    world.AddTemplate("Meteoroid", [rocks, spawned](World& w) -> GameObject& {
+        GameObject& rock = w.Create("Meteoroid");
+        auto& body = rock.Add<MeshRenderer>();
+        body.mesh = (*rocks)[w.GetRandom().Range(0, static_cast<int>(rocks->size()))];
+        body.sharedMaterial = spawned[0];
+        ChooseByMode(rock, spawned);
+        return rock;
+    });
+    auto streak = Mesh::Box({0.3f, 0.3f, 9});
+    auto glow = looks.follower[0];
+    world.AddTemplate("TrailPiece", [streak, glow](World& w) -> GameObject& {
+        GameObject& piece = w.Create("TrailPiece");
+        auto& body = piece.Add<MeshRenderer>();
+        body.mesh = streak;
+        body.sharedMaterial = glow;
+        return piece;
+    });
+}
+// A ring spawner ahead of the craft that jumps ahead again once the craft has passed it.
+template <class Spawner>
+void PlaceRing(World& world, GameObject& craft, const char* name, const char* prefab, float ahead) {
+    GameObject& ring = world.Create(name);
+    ring.GetTransform().SetPosition(craft.GetTransform().Position() + Vec3(0, 0, ahead));
+    ring.Add<Spawner>().prefab = prefab;
+    auto& keep = ring.Add<KeepAhead>();
+    keep.target = &craft;
+    keep.span = RingSpacing * RingSets;
+}
+} // namespace
+
+Renderer& AddScenery(World& world, GameObject& craft, const GameMaterials& looks) {
+    AddTemplates(world, looks);
+    for (int i = 0; i < RingSets; ++i) {
+        PlaceRing<SpawnInCircleMeteoroids>(world, craft, "Meteoroid Rings", "Meteoroid",
+                                           120 + RingSpacing * i);
+        PlaceRing<SpawnInCircleTrails>(world, craft, "Streak Ring", "TrailPiece", 230 + RingSpacing * i);
+    }
+    // The template's look, for the colour sets to tint; never drawn itself.
+    GameObject& prefab = world.Create("Meteoroid Template Look");
+    prefab.SetActive(false);
+    auto& look = prefab.Add<MeshRenderer>();
+    look.sharedMaterial = looks.meteoriteSpawned[0];
+    return look;
+}
