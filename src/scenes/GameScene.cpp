@@ -8,7 +8,7 @@
 #include "follower/FollowerScript.h"
 #include "follower/FollowerTrail.h"
 #include "follower/TrailBlinkScript.h"
-#include "looks/CameraFollow.h"
+#include "looks/SetColorTint.h"
 #include "looks/SmoothFollow.h"
 #include "platform/World.h"
 #include "rules/ScoringScript.h"
@@ -99,7 +99,7 @@ GameObject& BuildSphere(World& world, GameObject& craft, const char* name, float
     ring.mesh = Mesh::Frame(SphereRadius * 2.6f, 0.2f, 0.1f);
     ring.sharedMaterial = looks.follower[0];
     GameObject& sparkObject = world.Create("Spark", &sphere);
-    spark = &AddTrail(sparkObject, looks.trail, 0.35f, 0.5f);
+    spark = &AddTrail(sparkObject, looks.trail, 0.15f, 0.4f);
     return sphere;
 }
 
@@ -255,9 +255,12 @@ void BuildDisplay(World& world, Camera& camera) {
 }
 
 void BuildCourse(World& world) {
-    AddGateTemplate(world);
+    GateMaterials gates = AddGateTemplate(world);
     AddPointsTemplate(world);
     GameObject& course = world.Create("Course");
+    auto& tint = course.Add<SetColorTint>();
+    tint.mainColored = gates.obstacle;
+    tint.trailColored = gates.frame;
     course.Add<LoadWaypoints>();
     course.Add<PointsSpawner>();
 }
