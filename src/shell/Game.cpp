@@ -12,7 +12,7 @@
 
 void InstallGame(World& world, const Options& options) {
     AddScenes(world, SceneSettings{.keyboardControl = !options.touch, .options = options});
-    world.SetTraceHooks(GameTraceHooks());
+    world.SetTraceHooks(GameTraceHooks(world));
     world.SetGameServices(MakeLocalGameServices(world));
     world.SetAdvertising(MakeOfflineAdvertising(world));
     if (options.autoplay) {

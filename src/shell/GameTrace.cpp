@@ -16,7 +16,15 @@ bool IsGate(const GameObject& object) {
     return object.Name().starts_with("Waypoint") && object.Name().size() > 8;
 }
 
-void WriteState(JsonWriter& json) {
+// The colour set is the rules behaviour's own; 0 while no game scene is loaded.
+int ColorSetOf(const World& world) {
+    for (GameObject* object : world.Objects())
+        if (auto* rules = object->Get<ScoringScript>())
+            return rules->ColorSet;
+    return 0;
+}
+
+void WriteState(const World& world, JsonWriter& json) {
     json.Field("Score", ScoringScript::Score)
         .Field("BestScore", ScoringScript::BestScore)
         .Field("ClearedWaypoints", ScoringScript::ClearedWaypoints)
@@ -42,7 +50,8 @@ void WriteState(JsonWriter& json) {
         .Field("StraightforwardStyle", LoadWaypoints::StraightforwardStyle)
         .Field("CanCollide", PlayerSphereScript::CanCollide)
         .Field("currentScreen", CaptureScreenshot::currentScreen)
-        .Field("loadCount", ShowAds::loadCount);
+        .Field("loadCount", ShowAds::loadCount)
+        .Field("ColorSet", ColorSetOf(world));
 }
 
 void WriteParts(const GameObject& object, JsonWriter& json) {
@@ -56,7 +65,8 @@ void WriteParts(const GameObject& object, JsonWriter& json) {
 }
 } // namespace
 
-TraceHooks GameTraceHooks() {
-    return {WriteState, [](const GameObject& object) { return object.Tag() != "Untagged" || IsGate(object); },
+TraceHooks GameTraceHooks(const World& world) {
+    return {[&world](JsonWriter& json) { WriteState(world, json); },
+            [](const GameObject& object) { return object.Tag() != "Untagged" || IsGate(object); },
             WriteParts};
 }

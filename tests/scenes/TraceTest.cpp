@@ -25,8 +25,9 @@ TEST(Trace, EveryFrameCarriesEveryKey) {
         for (const char* key : {"frame", "t", "scene", "state", "objects", "camera", "gui", "audio", "log"})
             EXPECT_TRUE(frame.contains(key)) << key;
     const json& state = frames.back()["state"];
-    for (const char* field : {"Score", "Life", "PlayerSpeed", "FollowerSpeed", "ClearedWaypoints", "GameOver",
-                              "ShowGameOverGUI", "Started", "SlowDown", "InvertedControls", "SteeringLeft"})
+    for (const char* field :
+         {"Score", "Life", "PlayerSpeed", "FollowerSpeed", "ClearedWaypoints", "GameOver", "ShowGameOverGUI",
+          "Started", "SlowDown", "InvertedControls", "SteeringLeft", "ColorSet"})
         EXPECT_TRUE(state.contains(field)) << field;
     EXPECT_EQ(frames[10]["frame"], 10);
     EXPECT_NEAR(frames[30 - 1]["t"].get<double>(), 29 / 60.0, 1e-9);
@@ -36,6 +37,15 @@ TEST(Trace, EveryFrameCarriesEveryKey) {
     EXPECT_TRUE(craftListed);
     EXPECT_TRUE(frames.back()["camera"].contains("background"));
     EXPECT_TRUE(frames.back()["camera"].contains("cullingMask"));
+    EXPECT_EQ(state["ColorSet"], 1);
+    EXPECT_EQ(state["Life"], 2);
+    int gates = 0;
+    for (const json& object : frames.back()["objects"])
+        if (object["name"].get<std::string>().starts_with("Waypoint")) {
+            ++gates;
+            EXPECT_EQ(object["parts"].size(), 3u);
+        }
+    EXPECT_EQ(gates, 10);
 }
 
 TEST(Trace, ASeededHeadlessRunRepeatsToTheBit) {
