@@ -12,10 +12,15 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 TestWorld::TestWorld(ScreenSize screen) : backend(screen), world(backend) {
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(1);
+    world.AddInputFeed([this](World&, Input& input) {
+        for (auto& event : std::exchange(pendingInput, {}))
+            event(input);
+    });
 }
 
 void TestWorld::Script(const std::string& lines) {

@@ -4,7 +4,9 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class TestWorld {
   public:
@@ -27,10 +29,13 @@ class TestWorld {
 
     // Scripted input, as a --input file would give it.
     void Script(const std::string& lines);
+    // An input event for the next frame, fed where the backend's events go.
+    void NextFrameInput(std::function<void(Input&)> event) { pendingInput.push_back(std::move(event)); }
 
   private:
     HeadlessBackend backend;
     World world;
+    std::vector<std::function<void(Input&)>> pendingInput;
 };
 
 // Puts every game-wide field back to its process-start value, as a fresh process would have it.
