@@ -10,29 +10,6 @@ namespace {
 constexpr int RingSets = 4;
 constexpr float RingSpacing = 220;
 
-void AddTemplates(World& world, const GameMaterials& looks) {
-    auto rocks = std::make_shared<std::vector<std::shared_ptr<Mesh>>>();
-    for (uint32_t seed = 1; seed <= 5; ++seed)
-        rocks->push_back(Mesh::Rock(6, seed));
-    ModeMaterials spawned = looks.meteoriteSpawned;
-    world.AddTemplate("Meteoroid", [rocks, spawned](World& w) -> GameObject& {
-        GameObject& rock = w.Create("Meteoroid");
-        auto& body = rock.Add<MeshRenderer>();
-        body.mesh = (*rocks)[w.GetRandom().Range(0, static_cast<int>(rocks->size()))];
-        body.sharedMaterial = spawned[0];
-        ChooseByMode(rock, spawned);
-        return rock;
-    });
-    auto streak = Mesh::Box({0.3f, 0.3f, 9});
-    auto glow = looks.follower[0];
-    world.AddTemplate("TrailPiece", [streak, glow](World& w) -> GameObject& {
-        GameObject& piece = w.Create("TrailPiece");
-        auto& body = piece.Add<MeshRenderer>();
-        body.mesh = streak;
-        body.sharedMaterial = glow;
-        return piece;
-    });
-}
 // A ring spawner ahead of the craft that jumps ahead again once the craft has passed it.
 template <class Spawner>
 void PlaceRing(World& world, GameObject& craft, const char* name, const char* prefab, float ahead) {
@@ -45,8 +22,31 @@ void PlaceRing(World& world, GameObject& craft, const char* name, const char* pr
 }
 } // namespace
 
+void AddRingTemplates(World& world, const ModeMaterials& rockLooks,
+                      const std::shared_ptr<Material>& streakLook) {
+    auto rocks = std::make_shared<std::vector<std::shared_ptr<Mesh>>>();
+    for (uint32_t seed = 1; seed <= 5; ++seed)
+        rocks->push_back(Mesh::Rock(6, seed));
+    world.AddTemplate("Meteoroid", [rocks, rockLooks](World& w) -> GameObject& {
+        GameObject& rock = w.Create("Meteoroid");
+        auto& body = rock.Add<MeshRenderer>();
+        body.mesh = (*rocks)[w.GetRandom().Range(0, static_cast<int>(rocks->size()))];
+        body.sharedMaterial = rockLooks[0];
+        ChooseByMode(rock, rockLooks);
+        return rock;
+    });
+    auto streak = Mesh::Box({0.3f, 0.3f, 9});
+    world.AddTemplate("TrailPiece", [streak, streakLook](World& w) -> GameObject& {
+        GameObject& piece = w.Create("TrailPiece");
+        auto& body = piece.Add<MeshRenderer>();
+        body.mesh = streak;
+        body.sharedMaterial = streakLook;
+        return piece;
+    });
+}
+
 Renderer& AddScenery(World& world, GameObject& craft, const GameMaterials& looks) {
-    AddTemplates(world, looks);
+    AddRingTemplates(world, looks.meteoriteSpawned, looks.follower[0]);
     for (int i = 0; i < RingSets; ++i) {
         PlaceRing<SpawnInCircleMeteoroids>(world, craft, "Meteoroid Rings", "Meteoroid",
                                            120 + RingSpacing * i);

@@ -1,3 +1,4 @@
+#include "looks/GradientBackground.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenArt.h"
@@ -9,8 +10,10 @@ void BuildSplashScene(World& world) {
 
     GameObject& camera = world.Create("Splash Camera");
     camera.SetTag("MainCamera");
-    auto& view = camera.Add<Camera>();
-    view.backgroundColor = colors::Black;
+    camera.Add<Camera>().backgroundColor = colors::Black;
+    auto& backdrop = camera.Add<GradientBackground>();
+    backdrop.topColor = Color{0.45f, 0, 0, 1};
+    backdrop.bottomColor = colors::Black;
 
     GameObject& splash = world.Create("Splash");
     splash.Add<LoadStartScene>();

@@ -1,6 +1,9 @@
+#include "course/SpawnInCircleMeteoroids.h"
+#include "course/SpawnInCircleTrails.h"
 #include "looks/SelectMaterial_Start.h"
 #include "platform/Mesh.h"
 #include "platform/World.h"
+#include "scenes/Scenery.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenArt.h"
 #include "screens/GUI_Start.h"
@@ -28,6 +31,23 @@ GameObject& BuildShowcaseMeteorite(World& world) {
     showcase.Material3 = materials.wire3;
     return meteorite;
 }
+// Two rings of rocks and one of streaks frame the showcase, far behind it.
+void AddTitleRings(World& world) {
+    static const ModeMaterials rocks = [] {
+        ModeMaterials looks = MakeGameMaterials().meteoriteSpawned;
+        looks[0]->SetColor("_Color", Color{0.55f, 0.1f, 0.1f, 1});
+        return looks;
+    }();
+    static const auto streaks = std::make_shared<Material>(Shader::Emissive, "TitleStreak");
+    streaks->SetColor("_Color", colors::White);
+    AddRingTemplates(world, rocks, streaks);
+    GameObject& rockRings = world.Create("Meteoroid Rings");
+    rockRings.GetTransform().SetPosition({0, 0, 160});
+    rockRings.Add<SpawnInCircleMeteoroids>().prefab = "Meteoroid";
+    GameObject& streakRing = world.Create("Streak Ring");
+    streakRing.GetTransform().SetPosition({0, 0, 40});
+    streakRing.Add<SpawnInCircleTrails>().prefab = "TrailPiece";
+}
 } // namespace
 
 void BuildTitleScene(World& world) {
@@ -39,6 +59,7 @@ void BuildTitleScene(World& world) {
     view.backgroundColor = colors::Red;
 
     GameObject& meteorite = BuildShowcaseMeteorite(world);
+    AddTitleRings(world);
 
     GameObject& screen = world.Create("Title Screen");
     auto& version = screen.Add<VersionNumberScript>();
