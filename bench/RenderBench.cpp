@@ -1,0 +1,31 @@
+// Cost of whole rendered frames of the game scene through the desktop backend (offscreen, on
+// the machine's GL): what the scenery, the course and the GUI cost a frame, unpaced.
+#include "platform/CommandLine.h"
+#include "platform/World.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "scenes/Scenes.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+static void RenderedGameFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Options options;
+    options.size = {1280, 720};
+    std::string error;
+    auto backend = CreateDesktopBackend(options, error);
+    if (!backend) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    World world(*backend);
+    world.GetLog().SetEcho(false);
+    world.GetRandom().Seed(1);
+    AddScenes(world, {});
+    world.LoadScene(scene::Game);
+    world.RunFrames(10);
+    world.GetClock().SetTargetFrameRate(-1); // measure the work, not the pacing
+    for (auto _ : state)
+        world.Step();
+}
+BENCHMARK(RenderedGameFrame)->Unit(benchmark::kMillisecond);
