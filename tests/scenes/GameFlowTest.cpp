@@ -11,12 +11,6 @@
 using nlohmann::json;
 
 namespace {
-std::vector<json> Trace(const std::string& path) {
-    std::vector<json> frames;
-    for (const std::string& line : ReadLines(path))
-        frames.push_back(json::parse(line));
-    return frames;
-}
 
 const json* Named(const json& frame, const std::string& name) {
     for (const json& object : frame["objects"])
@@ -39,7 +33,7 @@ TEST(GameFlow, TheCraftWaitsThenFliesAndRollsAsItIsSteered) {
     RunResult run = RunGame("--headless --scene 2 --seed 1 --seconds 5 --input " + folder.File("steer.txt") +
                             " --data-dir " + folder.File("data") + " --trace " + folder.File("t.jsonl"));
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    std::vector<json> frames = Trace(folder.File("t.jsonl"));
+    std::vector<json> frames = ReadTrace(folder.File("t.jsonl"));
     json start = (*Named(frames.front(), "Player"))["pos"];
     double rollBefore = 0, path = 0;
     for (size_t i = 1; i < frames.size(); ++i) {
@@ -73,7 +67,7 @@ TEST(GameFlow, ASeededAutoplayedGameRunsFromItsWhiteOpeningToGameOver) {
     RunResult run = RunGame("--headless --scene 2 --seed 7 --autoplay --seconds 180 --data-dir " +
                             folder.File("data") + " --trace " + folder.File("t.jsonl"));
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    std::vector<json> frames = Trace(folder.File("t.jsonl"));
+    std::vector<json> frames = ReadTrace(folder.File("t.jsonl"));
 
     // The course's initial layout.
     for (int i = 0; i < 10; ++i) {

@@ -5,21 +5,12 @@
 
 using nlohmann::json;
 
-namespace {
-std::vector<json> Trace(const std::string& path) {
-    std::vector<json> frames;
-    for (const std::string& line : ReadLines(path))
-        frames.push_back(json::parse(line));
-    return frames;
-}
-} // namespace
-
 TEST(Trace, EveryFrameCarriesEveryKey) {
     TempFolder folder("trace");
     RunResult run = RunGame("--headless --scene 2 --seed 4 --frames 30 --data-dir " + folder.File("data") +
                             " --trace " + folder.File("trace.jsonl"));
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    std::vector<json> frames = Trace(folder.File("trace.jsonl"));
+    std::vector<json> frames = ReadTrace(folder.File("trace.jsonl"));
     ASSERT_EQ(frames.size(), 30u);
     for (const json& frame : frames)
         for (const char* key : {"frame", "t", "scene", "state", "objects", "camera", "gui", "audio", "log"})
@@ -66,7 +57,7 @@ TEST(Trace, TheSplashGivesWayToTheTitleAfterSixSeconds) {
     RunResult run = RunGame("--headless --seconds 6.5 --data-dir " + folder.File("data") + " --trace " +
                             folder.File("trace.jsonl"));
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    std::vector<json> frames = Trace(folder.File("trace.jsonl"));
+    std::vector<json> frames = ReadTrace(folder.File("trace.jsonl"));
     int firstTitleFrame = -1;
     for (const json& frame : frames)
         if (frame["scene"] == 1 && firstTitleFrame < 0)
@@ -81,7 +72,7 @@ TEST(Trace, EveryGameWideFieldIsZeroAtProcessStart) {
     RunResult run = RunGame("--headless --frames 1 --data-dir " + folder.File("data") + " --trace " +
                             folder.File("trace.jsonl"));
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    json state = Trace(folder.File("trace.jsonl")).front()["state"];
+    json state = ReadTrace(folder.File("trace.jsonl")).front()["state"];
     EXPECT_GE(state.size(), 26u);
     for (auto& [name, value] : state.items()) {
         if (value.is_array())

@@ -50,3 +50,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
         lines.push_back(line);
     return lines;
 }
+
+std::vector<nlohmann::json> ReadTrace(const std::string& path) {
+    std::vector<nlohmann::json> frames;
+    for (const std::string& line : ReadLines(path))
+        frames.push_back(nlohmann::json::parse(line));
+    return frames;
+}

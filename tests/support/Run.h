@@ -26,5 +26,9 @@ class TempFolder {
     std::filesystem::path path;
 };
 
+#include <nlohmann/json.hpp>
+
 std::string ReadFile(const std::string& path);
+// A --trace file: one JSON object per frame.
+std::vector<nlohmann::json> ReadTrace(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);

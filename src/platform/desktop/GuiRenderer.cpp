@@ -85,20 +85,17 @@ void GuiRenderer::Draw(const std::vector<GuiCall>& calls, int width, int height,
 void GuiRenderer::DrawTexture(const GuiCall& call, Rect rect, uint64_t frame) {
     if (!call.texture)
         return;
-    const Vec3 corners[4] = {{rect.x, rect.y, 0},
-                             {rect.x + rect.width, rect.y, 0},
-                             {rect.x + rect.width, rect.y + rect.height, 0},
-                             {rect.x, rect.y + rect.height, 0}};
-    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    scratch.clear();
-    AppendQuad(scratch, corners, uvs, colors::White);
-    program.Set("uCoverage", 0);
-    program.Set("uColor", call.tint);
     textures.Bind(call.texture, false, frame);
-    batch.Draw(scratch);
+    DrawRect(rect, call.tint);
 }
 
 void GuiRenderer::DrawBox(Rect rect, Color color) {
+    textures.BindWhite();
+    DrawRect(rect, color);
+}
+
+// The bound texture stretched over the rectangle, times the colour.
+void GuiRenderer::DrawRect(Rect rect, Color color) {
     const Vec3 corners[4] = {{rect.x, rect.y, 0},
                              {rect.x + rect.width, rect.y, 0},
                              {rect.x + rect.width, rect.y + rect.height, 0},
@@ -108,7 +105,6 @@ void GuiRenderer::DrawBox(Rect rect, Color color) {
     AppendQuad(scratch, corners, uvs, colors::White);
     program.Set("uCoverage", 0);
     program.Set("uColor", color);
-    textures.BindWhite();
     batch.Draw(scratch);
 }
 

@@ -23,6 +23,7 @@ class GuiRenderer {
   private:
     void DrawTexture(const GuiCall& call, Rect rect, uint64_t frame);
     void DrawBox(Rect rect, Color color);
+    void DrawRect(Rect rect, Color color);
     void DrawText(const GuiCall& call, Rect rect, float pixelScale);
 
     TextureCache& textures;
