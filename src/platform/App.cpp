@@ -75,9 +75,9 @@ int RunApp(int argc, const char* const* argv, const BackendFactory& desktop, con
     }
 
     install(world, options);
-    world.LoadScene(options.scene);
-    if (world.GetLog().Contains(LogLevel::Error, "no scene with build index"))
+    if (!world.HasScene(options.scene))
         return BadArguments("--scene " + std::to_string(options.scene) + ": no such scene");
+    world.LoadScene(options.scene);
 
     while (world.Step() && !RunOver(world, options)) {
     }

@@ -125,7 +125,7 @@ GameObject* World::Instantiate(const std::string& path) {
 }
 
 void World::LoadScene(int buildIndex) {
-    if (!scenes.contains(buildIndex)) {
+    if (!HasScene(buildIndex)) {
         log.Error("no scene with build index " + std::to_string(buildIndex));
         return;
     }

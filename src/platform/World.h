@@ -64,6 +64,7 @@ class World {
     bool HasTemplate(const std::string& path) const { return templates.contains(path); }
     // A fresh object tree from the template at the path; null, with an error line, when there is none.
     GameObject* Instantiate(const std::string& path);
+    bool HasScene(int buildIndex) const { return scenes.contains(buildIndex); }
     // Carried out at the start of the next frame.
     void LoadScene(int buildIndex);
     int ActiveScene() const { return activeScene; }
