@@ -1,5 +1,6 @@
 #include "platform/GameObject.h"
 
+#include "platform/Behaviour.h"
 #include "platform/World.h"
 
 Transform& Component::GetTransform() const {
@@ -38,6 +39,8 @@ void GameObject::SurviveSceneLoads() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component& attached = *component;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&attached))
+        behaviours.push_back(behaviour);
     components.push_back(std::move(component));
     attached.OnAttach();
     world.ComponentAdded(attached);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class Behaviour;
 class World;
 class GameObject;
 
@@ -66,6 +67,8 @@ class GameObject {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // The components that are behaviours, in the order they were added.
+    const std::vector<Behaviour*>& Behaviours() const { return behaviours; }
 
     // Hierarchy helpers: a child object by index, the parent object.
     GameObject& Child(size_t index) { return transform.Child(index).Owner(); }
@@ -87,4 +90,5 @@ class GameObject {
     std::shared_ptr<void> lifeToken = std::make_shared<char>(0);
     Transform transform{*this};
     std::vector<std::unique_ptr<Component>> components;
+    std::vector<Behaviour*> behaviours;
 };

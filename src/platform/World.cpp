@@ -37,6 +37,7 @@ void World::FlushCreated() {
             continue;
         behaviour->created = true;
         behaviour->OnCreate();
+        awaitingStart.push_back(behaviour);
     }
     awaitingCreate.clear();
 }
@@ -72,6 +73,7 @@ void World::RemoveDestroyed() {
                 transform.SetParent(nullptr, false);
         }
     std::erase_if(awaitingCreate, [](Behaviour* b) { return b->Owner().destroyed; });
+    std::erase_if(awaitingStart, [](Behaviour* b) { return b->Owner().destroyed; });
     std::erase_if(objects, [](auto& object) { return object->destroyed; });
 }
 
@@ -147,43 +149,53 @@ void World::CarryOutPendingLoad() {
 
 void World::SendMessage(GameObject& object, std::string_view name) {
     bool received = false;
-    for (auto& component : object.Components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->IsEnabled())
+    for (Behaviour* behaviour : object.Behaviours())
+        if (behaviour->IsEnabled())
             received = behaviour->OnMessage(name) || received;
     if (!received)
         log.Error("SendMessage " + std::string(name) + " has no receiver on \"" + object.Name() + "\"");
 }
+
+namespace {
+// The started, enabled behaviours of one object; behaviours added during the calls wait.
+template <class Call> void ForEachStartedBehaviourOf(GameObject& object, Call&& call) {
+    const std::vector<Behaviour*>& behaviours = object.Behaviours();
+    size_t count = behaviours.size();
+    for (size_t b = 0; b < count && !object.IsDestroyed(); ++b)
+        if (behaviours[b]->IsStarted() && behaviours[b]->IsEnabled())
+            call(*behaviours[b]);
+}
+} // namespace
 
 template <class Call> void World::ForEachLiveBehaviour(Call&& call) {
     // Objects created during the pass wait for the next one; destroyed ones are skipped.
     size_t count = objects.size();
     for (size_t i = 0; i < count && i < objects.size(); ++i) {
         GameObject& object = *objects[i];
-        if (object.destroyed || !object.ActiveInHierarchy())
+        if (object.behaviours.empty() || object.destroyed || !object.ActiveInHierarchy())
             continue;
-        size_t componentCount = object.components.size();
-        for (size_t c = 0; c < componentCount; ++c) {
-            auto* behaviour = dynamic_cast<Behaviour*>(object.components[c].get());
-            if (behaviour && behaviour->started && behaviour->IsEnabled() && !object.destroyed &&
-                object.ActiveInHierarchy())
-                call(*behaviour);
-        }
+        ForEachStartedBehaviourOf(object, [&](Behaviour& behaviour) {
+            // An earlier behaviour of the object may have switched it off.
+            if (object.ActiveInHierarchy())
+                call(behaviour);
+        });
     }
 }
 
 void World::StartNewBehaviours() {
     FlushCreated();
-    for (size_t i = 0; i < objects.size(); ++i) {
-        GameObject& object = *objects[i];
-        if (object.destroyed || !object.ActiveInHierarchy())
+    // Starting may create and start more; those wait for the next frame's pass.
+    std::vector<Behaviour*> waiting = std::exchange(awaitingStart, {});
+    for (Behaviour* behaviour : waiting) {
+        GameObject& object = behaviour->Owner();
+        if (object.destroyed || behaviour->started)
             continue;
-        for (size_t c = 0; c < object.components.size(); ++c) {
-            auto* behaviour = dynamic_cast<Behaviour*>(object.components[c].get());
-            if (behaviour && behaviour->created && !behaviour->started && behaviour->IsEnabled()) {
-                behaviour->started = true;
-                behaviour->OnStart();
-            }
+        if (!object.ActiveInHierarchy() || !behaviour->IsEnabled()) {
+            awaitingStart.push_back(behaviour);
+            continue;
         }
+        behaviour->started = true;
+        behaviour->OnStart();
     }
 }
 
@@ -198,13 +210,8 @@ void World::RunPhysicsSteps() {
 
 void World::DeliverContacts(const std::vector<std::pair<Collider*, Collider*>>& began) {
     auto deliver = [](Collider& self, Collider& other) {
-        GameObject& owner = self.Owner();
-        size_t count = owner.components.size();
-        for (size_t c = 0; c < count; ++c) {
-            auto* behaviour = dynamic_cast<Behaviour*>(owner.components[c].get());
-            if (behaviour && behaviour->started && behaviour->IsEnabled() && !owner.destroyed)
-                behaviour->OnTriggerContact(other);
-        }
+        ForEachStartedBehaviourOf(self.Owner(),
+                                  [&](Behaviour& behaviour) { behaviour.OnTriggerContact(other); });
     };
     for (auto [a, b] : began) {
         if (a->Owner().destroyed || b->Owner().destroyed)
@@ -238,15 +245,9 @@ void World::Render() {
     backend.BeginRender();
     for (Camera* camera : CamerasByDepth()) {
         GameObject& owner = camera->Owner();
-        auto around = [&](auto&& call) {
-            for (size_t c = 0; c < owner.components.size(); ++c)
-                if (auto* b = dynamic_cast<Behaviour*>(owner.components[c].get());
-                    b && b->started && b->IsEnabled())
-                    call(*b);
-        };
-        around([&](Behaviour& b) { b.OnBeforeRender(*camera); });
+        ForEachStartedBehaviourOf(owner, [&](Behaviour& b) { b.OnBeforeRender(*camera); });
         backend.DrawCamera(*this, *camera);
-        around([&](Behaviour& b) { b.OnAfterRender(*camera); });
+        ForEachStartedBehaviourOf(owner, [&](Behaviour& b) { b.OnAfterRender(*camera); });
     }
 }
 

@@ -175,6 +175,7 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Behaviour*> awaitingCreate;
+    std::vector<Behaviour*> awaitingStart; // created, not yet started (waiting to be live)
     uint64_t nextObjectId = 1;
     bool anyDestroyed = false;
 
