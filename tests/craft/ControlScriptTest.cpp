@@ -190,3 +190,116 @@ TEST_F(Craft, BodySpinsAtThreeTimesTheSpeedInDegrees) {
     float angle = glm::degrees(std::acos(glm::clamp(glm::dot(forward, axis::Forward), -1.0f, 1.0f)));
     EXPECT_NEAR(angle, 15, 0.1f);
 }
+
+namespace {
+// The craft at rest, with its trigger, sound and materials; gates are dropped onto it.
+class Clearing : public testing::Test {
+  protected:
+    TestWorld world;
+    GameObject* craft = nullptr;
+    ControlScript* control = nullptr;
+    std::shared_ptr<Material> look = std::make_shared<Material>(Shader::Lit);
+
+    void SetUp() override {
+        ResetGameWideFields();
+        ScoringScript::Life = 2;
+        ScoringScript::FollowerColor = colors::Yellow;
+        craft = &world.Create("Player");
+        craft->Add<SphereCollider>().isTrigger = true;
+        control = &craft->Add<ControlScript>();
+        GameObject& sound = world.Create("ClearedSound");
+        control->ClearedSound = &sound.Add<AudioSource>();
+        control->MaterialMeteoritePlayer = look;
+        world.Frames(1);
+    }
+
+    // A gate tagged so, dropped onto the craft (wide enough to hold it whatever its speed).
+    GameObject& DropGate(const std::string& tag) {
+        GameObject& gate = world.Create("Gate");
+        gate.SetTag(tag);
+        gate.GetTransform().SetPosition(craft->GetTransform().Position());
+        auto& trigger = gate.Add<BoxCollider>();
+        trigger.isTrigger = true;
+        trigger.SetSize({40, 40, 40});
+        return gate;
+    }
+
+    // True when the clear sounded.
+    bool Touch(const std::string& tag) {
+        GameObject& gate = DropGate(tag);
+        bool sounded = false;
+        for (int frame = 0; frame < 3; ++frame) {
+            world.Frames(1);
+            for (const AudioEvent& event : world.Engine().AudioEventsThisFrame())
+                sounded = sounded || (event.source == "ClearedSound" && event.event == "play");
+        }
+        world.Engine().Destroy(gate);
+        world.Frames(1);
+        return sounded;
+    }
+};
+} // namespace
+
+TEST_F(Clearing, OnlyAnArmedGateCountsAndIsMarkedCleared) {
+    for (const char* tag : {"Checkpoint cleared", "Waypoint", "Obstacle"}) {
+        EXPECT_FALSE(Touch(tag)) << tag;
+        EXPECT_EQ(ScoringScript::ClearedWaypoints, 0) << tag;
+        EXPECT_EQ(ScoringScript::Score, 0) << tag;
+    }
+    GameObject& gate = DropGate("Checkpoint uncleared");
+    world.Frames(3);
+    EXPECT_EQ(gate.Tag(), "Checkpoint cleared");
+    EXPECT_EQ(ScoringScript::ClearedWaypoints, 1);
+    EXPECT_EQ(ScoringScript::Score, 2);
+}
+
+TEST_F(Clearing, PopUpsComeForTheFirstThreeClearsOfEachKind) {
+    for (int clear = 1; clear <= 4; ++clear) {
+        EXPECT_TRUE(Touch("Checkpoint uncleared"));
+        EXPECT_EQ(ScoringScript::Score, 2 * clear);
+        EXPECT_EQ(ControlScript::ShowHowMuchScoreDouble, clear <= 3) << clear;
+        world.Advance(1.1); // past the pop-up's time
+    }
+    ScoringScript::Life = 1;
+    EXPECT_TRUE(Touch("Checkpoint uncleared"));
+    EXPECT_EQ(ScoringScript::Score, 9);
+    EXPECT_TRUE(ControlScript::ShowHowMuchScoreSingle) << "the first +1 still shows after three +2";
+}
+
+TEST_F(Clearing, WithNoLifeLeftAClearCountsAndFlashesButScoresNothing) {
+    ScoringScript::Life = 0;
+    ScoringScript::GameOver = true;
+    EXPECT_TRUE(Touch("Checkpoint uncleared"));
+    EXPECT_EQ(ScoringScript::ClearedWaypoints, 1);
+    EXPECT_EQ(ScoringScript::Score, 0);
+}
+
+TEST_F(Clearing, TheCraftFlashesTheSetsColourForATenthOfASecond) {
+    DropGate("Checkpoint uncleared");
+    world.Frames(3);
+    EXPECT_EQ(look->GetColor("_Color"), colors::Yellow);
+    world.Advance(0.12);
+    EXPECT_EQ(look->GetColor("_Color"), colors::Grey128);
+}
+
+TEST_F(Clearing, APopUpShowsLongerTheSlowerTheCraft) {
+    struct Case {
+        float speed;
+        double shownFor;
+    };
+    for (Case c : {Case{0, 1.0}, Case{50, 0.5}, Case{85, 0.15}}) {
+        SCOPED_TRACE(c.speed);
+        ControlScript::PlayerSpeed = c.speed;
+        ControlScript::ShowHowMuchScoreDouble = false;
+        control->DoubleScoreCounter = 0;
+        GameObject& gate = DropGate("Checkpoint uncleared");
+        world.Frames(2);
+        ASSERT_TRUE(ControlScript::ShowHowMuchScoreDouble);
+        world.Advance(c.shownFor - 0.05);
+        EXPECT_TRUE(ControlScript::ShowHowMuchScoreDouble);
+        world.Advance(0.1);
+        EXPECT_FALSE(ControlScript::ShowHowMuchScoreDouble);
+        world.Engine().Destroy(gate);
+        world.Frames(1);
+    }
+}
