@@ -90,16 +90,6 @@ std::shared_ptr<Mesh> Mesh::Rock(float radius, uint32_t seed) {
     return mesh;
 }
 
-std::shared_ptr<Mesh> Mesh::Quad(Vec2 size) {
-    auto mesh = std::make_shared<Mesh>();
-    Vec2 h = size * 0.5f;
-    mesh->vertices = {{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}};
-    mesh->normals.assign(4, Vec3(0, 0, -1));
-    mesh->colors.assign(4, colors::White);
-    mesh->triangles = {0, 2, 1, 0, 3, 2};
-    return mesh;
-}
-
 std::shared_ptr<Mesh> Mesh::Triangle(float size) {
     auto mesh = std::make_shared<Mesh>();
     float h = size * 0.5f;

@@ -22,7 +22,6 @@ struct Mesh {
     static std::shared_ptr<Mesh> Rock(float radius, uint32_t seed);
     // A square frame in the x-y plane, open in the middle, facing +z.
     static std::shared_ptr<Mesh> Frame(float outerSize, float barWidth, float depth);
-    static std::shared_ptr<Mesh> Quad(Vec2 size);
     // A flat triangle in the x-y plane pointing toward +x.
     static std::shared_ptr<Mesh> Triangle(float size);
 };
