@@ -21,6 +21,15 @@ std::shared_ptr<AudioClip> Clip(const char* name, float seconds) {
     return clip;
 }
 
+// A clip whose every sample comes from the function of its time, in order.
+template <class Sample>
+std::shared_ptr<AudioClip> Synthesize(const char* name, float seconds, Sample sample) {
+    auto clip = Clip(name, seconds);
+    for (size_t i = 0; i < clip->samples.size(); ++i)
+        clip->samples[i] = sample(static_cast<float>(i) / Rate);
+    return clip;
+}
+
 // A plucked note added into the clip: a decaying square-ish tone.
 void AddNote(AudioClip& clip, float start, float length, float frequency, float volume) {
     auto first = static_cast<size_t>(start * Rate);
@@ -63,27 +72,21 @@ std::shared_ptr<const AudioClip> Cleared() {
 
 std::shared_ptr<const AudioClip> Uncleared() {
     // A low thud with a noisy crack on top.
-    auto clip = Clip("uncleared", 0.45f);
     uint32_t noise = 12345;
-    for (size_t i = 0; i < clip->samples.size(); ++i) {
-        float t = static_cast<float>(i) / Rate;
+    return Synthesize("uncleared", 0.45f, [noise](float t) mutable {
         noise = noise * 1664525u + 1013904223u;
         float white = static_cast<float>(noise >> 8) / static_cast<float>(1u << 24) * 2 - 1;
         float thud = std::sin(TwoPi * (90 - 60 * t) * t);
-        clip->samples[i] = 0.5f * Envelope(t, 0.45f) * (0.7f * thud + 0.4f * white * std::exp(-t * 12));
-    }
-    return clip;
+        return 0.5f * Envelope(t, 0.45f) * (0.7f * thud + 0.4f * white * std::exp(-t * 12));
+    });
 }
 
 std::shared_ptr<const AudioClip> Start() {
     // A rising sweep: played low when the craft loses a life and slows.
-    auto clip = Clip("start", 0.7f);
     float phase = 0;
-    for (size_t i = 0; i < clip->samples.size(); ++i) {
-        float t = static_cast<float>(i) / Rate;
+    return Synthesize("start", 0.7f, [phase](float t) mutable {
         phase += TwoPi * (220 + 660 * t / 0.7f) / Rate;
-        clip->samples[i] = 0.3f * Envelope(t, 0.7f, 0.02f) * std::sin(phase);
-    }
-    return clip;
+        return 0.3f * Envelope(t, 0.7f, 0.02f) * std::sin(phase);
+    });
 }
 } // namespace sounds
