@@ -88,3 +88,20 @@ TEST(Messages, ReachEveryReceiverOrAreLoggedAsMissing) {
     world.Engine().SendMessage(rules, "RewardThePlayer");
     EXPECT_TRUE(world.GetLog().Contains(LogLevel::Error, "RewardThePlayer has no receiver"));
 }
+
+TEST(SceneLoads, OneAppObjectHoldsTheAppTogetherWhicheverSceneTheRunStartsIn) {
+    for (int first : {scene::Splash, scene::Title, scene::Game}) {
+        SCOPED_TRACE(first);
+        TestWorld world;
+        World& engine = world.Engine();
+        AddScenes(engine, {});
+        engine.LoadScene(first);
+        world.Frames(1);
+        for (int next : {scene::Title, scene::Game, scene::Game, scene::Title}) {
+            engine.LoadScene(next);
+            world.Frames(1);
+        }
+        EXPECT_EQ(CountNamed(engine, "App"), 1);
+        EXPECT_EQ(engine.GetClock().TargetFrameRate(), SetFrameRate::FramesPerSecond);
+    }
+}
