@@ -2,20 +2,8 @@
 
 #include "platform/Log.h"
 
-#include <limits>
-
 GameObject* FindClosestEnemy::FindClosestEnemyFunction() const {
-    GameObject* closest = nullptr;
-    float closestDistance = std::numeric_limits<float>::infinity();
-    Vec3 here = GetTransform().Position();
-    for (GameObject* enemy : FindAllWithTag("Enemy")) {
-        float distance = SquaredDistance(enemy->GetTransform().Position(), here);
-        if (distance < closestDistance) {
-            closestDistance = distance;
-            closest = enemy;
-        }
-    }
-    return closest;
+    return FindNearestWithTag("Enemy");
 }
 
 void FindClosestEnemy::OnStart() {

@@ -9,8 +9,6 @@
 #include "rules/StoredSettings.h"
 #include "shell/KeyboardControlSwitch.h"
 
-#include <limits>
-
 namespace {
 constexpr float Left = -1, Right = 1;
 }
@@ -53,15 +51,8 @@ void ControlScript::OnPhysicsStep() {
 }
 
 void ControlScript::FindNearestTarget() {
-    float best = std::numeric_limits<float>::infinity();
-    Vec3 here = myTransform->Position();
-    for (GameObject* gate : FindAllWithTag("Checkpoint uncleared")) {
-        float distance = SquaredDistance(gate->GetTransform().Position(), here);
-        if (distance < best) {
-            best = distance;
-            target = gate;
-        }
-    }
+    if (GameObject* gate = FindNearestWithTag("Checkpoint uncleared"))
+        target = gate;
 }
 
 void ControlScript::TurnTowardsTarget() {

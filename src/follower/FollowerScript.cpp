@@ -7,7 +7,6 @@
 #include "rules/ScoringScript.h"
 
 #include <array>
-#include <limits>
 
 void FollowerScript::OnStart() {
     FollowerSpeed = 50;
@@ -21,15 +20,8 @@ void FollowerScript::OnFrame() {
 }
 
 void FollowerScript::FindNearestFreshGate() {
-    float best = std::numeric_limits<float>::infinity();
-    Vec3 here = GetTransform().Position();
-    for (GameObject* gate : FindAllWithTag("Waypoint")) {
-        float distance = SquaredDistance(gate->GetTransform().Position(), here);
-        if (distance < best) {
-            best = distance;
-            target = gate;
-        }
-    }
+    if (GameObject* gate = FindNearestWithTag("Waypoint"))
+        target = gate;
 }
 
 void FollowerScript::TurnTowardsTarget() {

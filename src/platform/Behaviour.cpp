@@ -29,6 +29,10 @@ GameObject* Behaviour::FindWithTag(std::string_view tag) const {
     return GetWorld().FindWithTag(tag);
 }
 
+GameObject* Behaviour::FindNearestWithTag(std::string_view tag) const {
+    return GetWorld().FindNearestWithTag(tag, GetTransform().Position());
+}
+
 std::vector<GameObject*> Behaviour::FindAllWithTag(std::string_view tag) const {
     return GetWorld().FindAllWithTag(tag);
 }

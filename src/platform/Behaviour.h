@@ -49,6 +49,8 @@ class Behaviour : public Component {
 
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // Nearest to this behaviour's object.
+    GameObject* FindNearestWithTag(std::string_view tag) const;
 
   private:
     friend class World;

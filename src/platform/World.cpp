@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 World::World(Backend& backend) : backend(backend) {}
@@ -90,6 +91,19 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
         if (!object->destroyed && object->tag == tag && object->ActiveInHierarchy())
             found.push_back(object.get());
     return found;
+}
+
+GameObject* World::FindNearestWithTag(std::string_view tag, Vec3 from) const {
+    GameObject* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (GameObject* candidate : FindAllWithTag(tag)) {
+        float distance = SquaredDistance(candidate->GetTransform().Position(), from);
+        if (distance < best) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    return nearest;
 }
 
 GameObject* World::Find(std::string_view name) const {

@@ -55,6 +55,8 @@ class World {
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     GameObject* Find(std::string_view name) const;
+    // The live object with the tag nearest to the point; the first found wins a tie; null for none.
+    GameObject* FindNearestWithTag(std::string_view tag, Vec3 from) const;
     // Every object not yet destroyed, in creation order.
     std::vector<GameObject*> Objects() const;
 

@@ -35,19 +35,22 @@ GameObject* NextGate(World& world, Vec3 from) {
     return best;
 }
 
-float SphereRadiusOf(GameObject& craft) {
+// One of the craft's spheres (both are alike), or null when it has none.
+Transform* ASphereOf(GameObject& craft) {
     for (Transform* child : craft.GetTransform().Children())
-        if (auto* sphere = child->Owner().Get<SphereCollider>();
-            sphere && child->Owner().Tag() == "PlayerSphere")
-            return sphere->Radius();
-    return 1;
+        if (child->Owner().Tag() == "PlayerSphere" && child->Owner().Get<SphereCollider>())
+            return child;
+    return nullptr;
+}
+
+float SphereRadiusOf(GameObject& craft) {
+    Transform* sphere = ASphereOf(craft);
+    return sphere ? sphere->Owner().Get<SphereCollider>()->Radius() : 1;
 }
 
 float SphereOffsetOf(GameObject& craft) {
-    for (Transform* child : craft.GetTransform().Children())
-        if (child->Owner().Tag() == "PlayerSphere")
-            return std::abs(child->LocalPosition().x);
-    return 3;
+    Transform* sphere = ASphereOf(craft);
+    return sphere ? std::abs(sphere->LocalPosition().x) : 3;
 }
 
 // Distance from a point to the surface of an oriented box collider (negative inside).
