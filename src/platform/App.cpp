@@ -1,12 +1,12 @@
 #include "platform/App.h"
 
 #include "platform/InputScript.h"
-#include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace {
 constexpr int ExitFailure = 1;
@@ -32,12 +32,17 @@ bool RunOver(const World& world, const Options& options) {
 }
 } // namespace
 
-int RunApp(int argc, const char* const* argv, const BackendFactory& desktop, const GameInstaller& install) {
+App::App(BackendFactory window, GameInstaller install)
+    : window(std::move(window)), install(std::move(install)) {}
+
+App::~App() = default;
+
+std::optional<int> App::Start(int argc, const char* const* argv) {
     std::string error;
     auto parsed = ParseCommandLine(argc, argv, error);
     if (!parsed)
         return BadArguments(error);
-    const Options& options = *parsed;
+    options = *parsed;
     if (options.help) {
         std::printf("%s", Usage());
         return 0;
@@ -53,40 +58,53 @@ int RunApp(int argc, const char* const* argv, const BackendFactory& desktop, con
     if (options.frames && *options.frames == 0)
         return 0;
 
-    std::unique_ptr<Backend> backend;
     if (options.headless) {
         backend = std::make_unique<HeadlessBackend>(options.size);
     } else {
-        backend = desktop(options, error);
+        backend = window(options, error);
         if (!backend)
             return Failure(error);
     }
 
-    World world(*backend);
-    world.GetRandom().Seed(options.seed ? *options.seed : std::random_device{}());
-    world.GetStore().Open(ResolveDataDir(options), world.GetLog());
-    world.AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().FrameTime(), input); });
+    world = std::make_unique<World>(*backend);
+    world->GetRandom().Seed(options.seed ? *options.seed : std::random_device{}());
+    world->GetStore().Open(ResolveDataDir(options), world->GetLog());
+    world->AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().FrameTime(), input); });
 
-    Trace trace;
     if (!options.traceFile.empty()) {
         if (!trace.Open(options.traceFile, error))
             return Failure(error);
-        world.SetTraceSink([&trace](World& w) { trace.WriteFrame(w); });
+        world->SetTraceSink([this](World& w) { trace.WriteFrame(w); });
     }
 
-    install(world, options);
-    if (!world.HasScene(options.scene))
+    install(*world, options);
+    if (!world->HasScene(options.scene))
         return BadArguments("--scene " + std::to_string(options.scene) + ": no such scene");
-    world.LoadScene(options.scene);
+    world->LoadScene(options.scene);
+    return std::nullopt;
+}
 
-    while (world.Step() && !RunOver(world, options)) {
-    }
+bool App::Step() {
+    return world->Step() && !RunOver(*world, options);
+}
 
+int App::Finish() {
     if (!options.captureFile.empty()) {
-        Image frame = backend->ReadScreen({0, 0, static_cast<float>(backend->Screen().width),
-                                           static_cast<float>(backend->Screen().height)});
+        std::string error;
+        ScreenSize size = backend->Screen();
+        Image frame =
+            backend->ReadScreen({0, 0, static_cast<float>(size.width), static_cast<float>(size.height)});
         if (!frame.WritePng(options.captureFile, error))
             return Failure("--capture: " + error);
     }
     return 0;
+}
+
+int RunApp(int argc, const char* const* argv, const BackendFactory& window, const GameInstaller& install) {
+    App app(window, install);
+    if (auto exit = app.Start(argc, argv))
+        return *exit;
+    while (app.Step()) {
+    }
+    return app.Finish();
 }

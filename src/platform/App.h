@@ -1,17 +1,44 @@
 #pragma once
 #include "platform/CommandLine.h"
+#include "platform/Trace.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class Backend;
 class World;
 
-// Makes the desktop backend, or returns null with the reason in error.
+// Makes the window backend, or returns null with the reason in error.
 using BackendFactory = std::function<std::unique_ptr<Backend>(const Options&, std::string& error)>;
 // Registers the game's scenes, templates and trace hooks.
 using GameInstaller = std::function<void(World&, const Options&)>;
 
-// The whole run: command line, backend, store, scripts, trace, frame loop. Returns the exit status.
-int RunApp(int argc, const char* const* argv, const BackendFactory& desktop, const GameInstaller& install);
+// One run: command line, backend, store, scripts, trace, then frames until the run is over. The
+// desktop steps it in a loop; the browser from its own main loop, one step a frame.
+class App {
+  public:
+    App(BackendFactory window, GameInstaller install);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Readies the first frame; the exit status instead when the run ends before it.
+    std::optional<int> Start(int argc, const char* const* argv);
+    // One frame; false once the run is over.
+    bool Step();
+    // Writes the capture; the exit status.
+    int Finish();
+
+  private:
+    BackendFactory window;
+    GameInstaller install;
+    Options options;
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<World> world;
+    Trace trace;
+};
+
+// The whole run in a loop. Returns the exit status.
+int RunApp(int argc, const char* const* argv, const BackendFactory& window, const GameInstaller& install);

@@ -2,15 +2,12 @@
 
 #include "platform/Input.h"
 #include "platform/World.h"
-#include "platform/desktop/DesktopGraphics.h"
+#include "platform/desktop/GlScreen.h"
 #include "platform/desktop/KeyMap.h"
 #include "platform/desktop/OpenAlAudio.h"
 #include "platform/desktop/SdlWindow.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
-#include <cstdio>
 
 #ifndef KELPIRA_FONT
 #define KELPIRA_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -26,18 +23,15 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(const Options& options, c
     backend->window = SdlWindow::Open(options, error);
     if (!backend->window)
         return nullptr;
-    backend->graphics = std::make_unique<DesktopGraphics>();
-    DesktopGraphics& graphics = *backend->graphics;
-    if (!graphics.font.Open(fontPath, error) || !graphics.scene.Init(error) || !graphics.gui.Init(error))
+    backend->screen = std::make_unique<GlScreen>();
+    if (!backend->screen->Init(fontPath, backend->Screen(), error))
         return nullptr;
     backend->audio = OpenAlAudio::OpenDefault();
-    ScreenSize size = backend->Screen();
-    graphics.frame.Resize(size.width, size.height);
     return backend;
 }
 
 DesktopBackend::~DesktopBackend() {
-    graphics.reset();
+    screen.reset();
 }
 
 ScreenSize DesktopBackend::Screen() const {
@@ -61,11 +55,11 @@ void DesktopBackend::ToggleFullscreen() {
 }
 
 size_t DesktopBackend::CachedMeshCount() const {
-    return graphics->scene.Meshes().Size();
+    return screen->CachedMeshCount();
 }
 
 size_t DesktopBackend::CachedTextureCount() const {
-    return graphics->textures.Size();
+    return screen->CachedTextureCount();
 }
 
 // Events.
@@ -176,71 +170,24 @@ Vec2 DesktopBackend::FingerPoint(float x, float y) const {
 // Drawing.
 
 void DesktopBackend::BeginRender() {
-    ++frame;
-    ScreenSize size = Screen();
-    graphics->frame.Resize(size.width, size.height);
-    activeCapture = std::exchange(pendingCapture, std::nullopt);
-    RenderTarget& target = activeCapture ? graphics->capture : graphics->frame;
-    int scale = activeCapture ? activeCapture->scale : 1;
-    target.Resize(size.width * scale, size.height * scale);
-    target.Bind();
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    screen->BeginFrame(Screen());
 }
 
 void DesktopBackend::DrawCamera(World& world, Camera& camera) {
-    frameWorld = &world;
     audio->ReportTo(world.GetLog());
-    RenderTarget& target = activeCapture ? graphics->capture : graphics->frame;
-    target.Bind();
-    float scale = activeCapture ? static_cast<float>(activeCapture->scale) : 1.0f;
-    graphics->scene.Draw(world, camera, target.Width(), target.Height(), scale, frame);
+    screen->DrawCamera(world, camera);
 }
 
 void DesktopBackend::DrawGui(const std::vector<GuiCall>& calls) {
-    RenderTarget& target = activeCapture ? graphics->capture : graphics->frame;
-    target.Bind();
-    float scale = activeCapture ? static_cast<float>(activeCapture->scale) : 1.0f;
-    graphics->gui.Draw(calls, target.Width(), target.Height(), scale, frame);
+    screen->DrawGui(calls);
 }
 
 void DesktopBackend::EndRender() {
-    if (activeCapture)
-        FinishCapture();
-    graphics->scene.Sweep(frame);
-    graphics->textures.Sweep(frame);
-    frameWorld = nullptr;
-}
-
-void DesktopBackend::FinishCapture() {
-    RenderTarget &capture = graphics->capture, &screen = graphics->frame;
-    std::string error;
-    if (!capture.ReadAll().WritePng(activeCapture->path, error))
-        Report("screenshot not written: " + error);
-    // The window shows the same frame, brought down to its size.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, capture.Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen.Framebuffer());
-    glBlitFramebuffer(0, 0, capture.Width(), capture.Height(), 0, 0, screen.Width(), screen.Height(),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    activeCapture.reset();
-}
-
-void DesktopBackend::Report(const std::string& warning) {
-    if (frameWorld)
-        frameWorld->GetLog().Warning(warning);
-    else
-        std::fprintf(stderr, "kelpira: warning: %s\n", warning.c_str());
+    screen->EndFrame();
 }
 
 void DesktopBackend::Present(int targetFrameRate) {
-    ScreenSize size = Screen();
-    const RenderTarget& screen = graphics->frame;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.width, size.height);
-    glBlitFramebuffer(0, 0, screen.Width(), screen.Height(), 0, 0, size.width, size.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    screen->Present(Screen());
     pacer.WaitForNextFrame(targetFrameRate, window->HasVsync());
     window->Swap();
 }
@@ -249,40 +196,13 @@ void DesktopBackend::Present(int targetFrameRate) {
 
 Image DesktopBackend::RenderCameraToImage(World& world, Camera& camera) {
     audio->ReportTo(world.GetLog());
-    BoundTargetGuard keep;
-    ScreenSize size = Screen();
-    RenderTarget& image = graphics->image;
-    image.Resize(size.width, size.height);
-    image.Bind();
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    graphics->scene.Draw(world, camera, image.Width(), image.Height(), 1, frame);
-    return image.ReadAll();
+    return screen->RenderCameraToImage(world, camera, Screen());
 }
 
 Image DesktopBackend::ReadScreen(Rect rect) {
-    BoundTargetGuard keep;
-    return graphics->frame.Read(rect);
+    return screen->ReadScreen(rect);
 }
 
 bool DesktopBackend::CaptureScreenshot(const std::filesystem::path& path, int scale, std::string& error) {
-    if (scale < 1) {
-        error = "the screenshot scale must be 1 or more";
-        return false;
-    }
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
-    ScreenSize size = Screen();
-    if (static_cast<long>(std::max(size.width, size.height)) * scale > largest) {
-        error = "a screenshot at " + std::to_string(scale) + "x is larger than the GPU can draw";
-        return false;
-    }
-    std::error_code ignored;
-    if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ignored)) {
-        error = "no such folder: " + path.parent_path().string();
-        return false;
-    }
-    pendingCapture = Capture{path, scale};
-    return true;
+    return screen->RequestCapture(path, scale, Screen(), error);
 }

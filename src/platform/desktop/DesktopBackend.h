@@ -6,22 +6,19 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 class Backend;
-class FontAtlas;
 class OpenAlAudio;
 class SdlWindow;
-struct DesktopGraphics;
+class GlScreen;
 union SDL_Event;
 
 // Makes the desktop backend: null, with a one-line reason, without a display, the GUI font or
 // OpenGL 3.3 core.
 std::unique_ptr<Backend> CreateDesktopBackend(const Options& options, std::string& error);
 
-// A real window: SDL2 events, OpenGL 3.3 core drawing, FreeType text, OpenAL sound. Every frame is
-// drawn into an offscreen framebuffer first, so the last frame can be read back after the swap.
+// A real window: SDL2 events, OpenGL 3.3 core drawing (GlScreen), FreeType text, OpenAL sound.
 class DesktopBackend : public Backend {
   public:
     static std::unique_ptr<DesktopBackend> Create(const Options& options, const std::string& fontPath,
@@ -54,27 +51,17 @@ class DesktopBackend : public Backend {
 
   private:
     DesktopBackend() = default;
-    struct Capture {
-        std::filesystem::path path;
-        int scale = 1;
-    };
     void HandleEvent(const SDL_Event& event, Input& input);
     void HandleKey(const SDL_Event& event, Input& input);
     void HandlePointer(const SDL_Event& event, Input& input);
     Vec2 MousePoint(int x, int y) const;
     Vec2 FingerPoint(float x, float y) const;
-    void FinishCapture();
-    void Report(const std::string& warning);
 
     std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<DesktopGraphics> graphics; // GL objects; freed before the context
+    std::unique_ptr<GlScreen> screen; // GL objects; freed before the context
     std::unique_ptr<OpenAlAudio> audio;
     FingerIds fingers;
     FramePacer pacer;
-    std::optional<Capture> pendingCapture;
-    std::optional<Capture> activeCapture;
-    World* frameWorld = nullptr; // the world of the frame being drawn, for its log
-    uint64_t frame = 0;
     bool quitRequested = false;
     bool mouseHeld = false;
     bool enterSwallowed = false;

@@ -2,7 +2,7 @@
 #include "platform/Color.h"
 #include "platform/Math.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/Gl.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/desktop/Gl.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

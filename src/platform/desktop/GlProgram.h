@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/Color.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/Gl.h"
 #include <glm/glm.hpp>
 
 #include <map>

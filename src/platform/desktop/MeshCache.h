@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/Mesh.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/Gl.h"
 
 #include <cstdint>
 #include <map>

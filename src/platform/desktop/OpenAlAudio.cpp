@@ -3,7 +3,10 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
+// The browser's OpenAL has no extension header: it mixes into Web Audio only, with no loopback.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +87,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenDefault() {
 }
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, std::string& error) {
+#ifdef ALC_SOFT_loopback
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "OpenAL has no loopback device";
         return nullptr;
@@ -107,6 +111,11 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, std::stri
         return nullptr;
     }
     return std::unique_ptr<OpenAlAudio>(new OpenAlAudio(device, context, true));
+#else
+    (void)sampleRate;
+    error = "OpenAL has no loopback device";
+    return nullptr;
+#endif
 }
 
 OpenAlAudio::~OpenAlAudio() {
@@ -139,9 +148,11 @@ std::vector<float> OpenAlAudio::RenderSamples(int frames) {
     std::vector<float> samples(static_cast<size_t>(std::max(frames, 0)));
     if (!loopback || samples.empty())
         return samples;
+#ifdef ALC_SOFT_loopback
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
     if (render)
         render(device, samples.data(), frames);
+#endif
     return samples;
 }
 

@@ -2,7 +2,7 @@
 #include "platform/Image.h"
 #include "platform/Math.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/Gl.h"
 
 // An offscreen framebuffer: RGBA8 colour and 24-bit depth, resized on demand.
 class RenderTarget {

@@ -120,7 +120,7 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     Clear(camera);
-    glPolygonMode(GL_FRONT_AND_BACK, world.GetGraphics().wireframe ? GL_LINE : GL_FILL);
+    SetPolygonOutline(world.GetGraphics().wireframe);
 
     Collect(world, camera, view);
     SetBlend(Blend::Opaque);
@@ -132,7 +132,7 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
         DrawBlended(*item.renderer, view);
 
     SetBlend(Blend::Opaque);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    SetPolygonOutline(false);
 }
 
 void SceneRenderer::Collect(World& world, const Camera& camera, const View& view) {

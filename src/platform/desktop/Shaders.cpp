@@ -1,6 +1,8 @@
 #include "platform/desktop/Shaders.h"
 
-const char* const MeshVertexShader = R"(#version 330 core
+#include "platform/desktop/Gl.h"
+
+const char* const MeshVertexShader = KELPIRA_GLSL_PRELUDE R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -23,7 +25,7 @@ void main() {
 )";
 
 // Lighting is two-sided (the normal is turned toward the viewer) because mesh winding is not fixed.
-const char* const MeshFragmentShader = R"(#version 330 core
+const char* const MeshFragmentShader = KELPIRA_GLSL_PRELUDE R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -59,7 +61,7 @@ void main() {
 }
 )";
 
-const char* const FlatVertexShader = R"(#version 330 core
+const char* const FlatVertexShader = KELPIRA_GLSL_PRELUDE R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -74,7 +76,7 @@ void main() {
 )";
 
 // Glyph atlases hold coverage in the red channel only (uCoverage = 1).
-const char* const FlatFragmentShader = R"(#version 330 core
+const char* const FlatFragmentShader = KELPIRA_GLSL_PRELUDE R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;

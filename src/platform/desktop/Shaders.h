@@ -1,5 +1,5 @@
 #pragma once
-// GLSL 3.30 core sources of the backend's two programs.
+// GLSL sources of the renderer's two programs, behind the version line of the GL in use (Gl.h).
 
 // Meshes: lit, emissive, barycentric wireframe, vertex colour, and flat blended colour (by uMode).
 extern const char* const MeshVertexShader;

@@ -1,0 +1,136 @@
+#include "platform/desktop/GlScreen.h"
+
+#include "platform/World.h"
+#include "platform/desktop/DesktopGraphics.h"
+#include "platform/desktop/Gl.h"
+
+#include <algorithm>
+#include <cstdio>
+
+GlScreen::GlScreen() : graphics(std::make_unique<DesktopGraphics>()) {}
+
+GlScreen::~GlScreen() = default;
+
+bool GlScreen::Init(const std::string& fontPath, ScreenSize size, std::string& error) {
+    if (!graphics->font.Open(fontPath, error) || !graphics->scene.Init(error) || !graphics->gui.Init(error))
+        return false;
+    graphics->frame.Resize(size.width, size.height);
+    return true;
+}
+
+size_t GlScreen::CachedMeshCount() const {
+    return graphics->scene.Meshes().Size();
+}
+
+size_t GlScreen::CachedTextureCount() const {
+    return graphics->textures.Size();
+}
+
+RenderTarget& GlScreen::Target() {
+    return activeCapture ? graphics->capture : graphics->frame;
+}
+
+float GlScreen::Scale() const {
+    return activeCapture ? static_cast<float>(activeCapture->scale) : 1.0f;
+}
+
+void GlScreen::BeginFrame(ScreenSize size) {
+    ++frame;
+    graphics->frame.Resize(size.width, size.height);
+    activeCapture = std::exchange(pendingCapture, std::nullopt);
+    RenderTarget& target = Target();
+    int scale = activeCapture ? activeCapture->scale : 1;
+    target.Resize(size.width * scale, size.height * scale);
+    target.Bind();
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlScreen::DrawCamera(World& world, Camera& camera) {
+    frameWorld = &world;
+    RenderTarget& target = Target();
+    target.Bind();
+    graphics->scene.Draw(world, camera, target.Width(), target.Height(), Scale(), frame);
+}
+
+void GlScreen::DrawGui(const std::vector<GuiCall>& calls) {
+    RenderTarget& target = Target();
+    target.Bind();
+    graphics->gui.Draw(calls, target.Width(), target.Height(), Scale(), frame);
+}
+
+void GlScreen::EndFrame() {
+    if (activeCapture)
+        FinishCapture();
+    graphics->scene.Sweep(frame);
+    graphics->textures.Sweep(frame);
+    frameWorld = nullptr;
+}
+
+void GlScreen::FinishCapture() {
+    RenderTarget &capture = graphics->capture, &screen = graphics->frame;
+    std::string error;
+    if (!capture.ReadAll().WritePng(activeCapture->path, error))
+        Report("screenshot not written: " + error);
+    // The screen shows the same frame, brought down to its size.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, capture.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen.Framebuffer());
+    glBlitFramebuffer(0, 0, capture.Width(), capture.Height(), 0, 0, screen.Width(), screen.Height(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    activeCapture.reset();
+}
+
+void GlScreen::Report(const std::string& warning) {
+    if (frameWorld)
+        frameWorld->GetLog().Warning(warning);
+    else
+        std::fprintf(stderr, "kelpira: warning: %s\n", warning.c_str());
+}
+
+void GlScreen::Present(ScreenSize size) {
+    const RenderTarget& screen = graphics->frame;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.width, size.height);
+    glBlitFramebuffer(0, 0, screen.Width(), screen.Height(), 0, 0, size.width, size.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+Image GlScreen::RenderCameraToImage(World& world, Camera& camera, ScreenSize size) {
+    BoundTargetGuard keep;
+    RenderTarget& image = graphics->image;
+    image.Resize(size.width, size.height);
+    image.Bind();
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    graphics->scene.Draw(world, camera, image.Width(), image.Height(), 1, frame);
+    return image.ReadAll();
+}
+
+Image GlScreen::ReadScreen(Rect rect) {
+    BoundTargetGuard keep;
+    return graphics->frame.Read(rect);
+}
+
+bool GlScreen::RequestCapture(const std::filesystem::path& path, int scale, ScreenSize size,
+                              std::string& error) {
+    if (scale < 1) {
+        error = "the screenshot scale must be 1 or more";
+        return false;
+    }
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (static_cast<long>(std::max(size.width, size.height)) * scale > largest) {
+        error = "a screenshot at " + std::to_string(scale) + "x is larger than the GPU can draw";
+        return false;
+    }
+    std::error_code ignored;
+    if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ignored)) {
+        error = "no such folder: " + path.parent_path().string();
+        return false;
+    }
+    pendingCapture = Capture{path, scale};
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/Backend.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DesktopGraphics;
+
+// A frame drawn with the GL renderer, shared by the desktop and browser backends: the scene and
+// the GUI go into an offscreen framebuffer first, so the last frame can be read back after it
+// was presented, and a screenshot frame is drawn at an integer scale.
+class GlScreen {
+  public:
+    GlScreen();
+    ~GlScreen();
+    GlScreen(const GlScreen&) = delete;
+    GlScreen& operator=(const GlScreen&) = delete;
+
+    // Needs the GL context current; false, with the reason, when the font or a program fails.
+    bool Init(const std::string& fontPath, ScreenSize size, std::string& error);
+
+    void BeginFrame(ScreenSize size);
+    void DrawCamera(World& world, Camera& camera);
+    void DrawGui(const std::vector<GuiCall>& calls);
+    void EndFrame();
+    // Copies the frame onto the default framebuffer.
+    void Present(ScreenSize size);
+
+    Image RenderCameraToImage(World& world, Camera& camera, ScreenSize size);
+    Image ReadScreen(Rect rect);
+    // The frame being rendered at the next EndFrame is written to the path, scaled.
+    bool RequestCapture(const std::filesystem::path& path, int scale, ScreenSize size, std::string& error);
+
+    size_t CachedMeshCount() const;
+    size_t CachedTextureCount() const;
+
+  private:
+    struct Capture {
+        std::filesystem::path path;
+        int scale = 1;
+    };
+    class RenderTarget& Target();
+    float Scale() const;
+    void FinishCapture();
+    void Report(const std::string& warning);
+
+    std::unique_ptr<DesktopGraphics> graphics;
+    std::optional<Capture> pendingCapture;
+    std::optional<Capture> activeCapture;
+    World* frameWorld = nullptr; // the world of the frame being drawn, for its log
+    uint64_t frame = 0;
+};
