@@ -6,7 +6,7 @@
 enum class ShowResult { Failed, Skipped, Finished };
 
 class AdvertisingClient {
-public:
+  public:
     virtual ~AdvertisingClient() = default;
     virtual void Initialize(const std::string& gameId, bool testMode) = 0;
     virtual bool IsReady() const = 0;

@@ -2,6 +2,10 @@
 
 #include "platform/World.h"
 
+void Behaviour::OnEnabledChanged() {
+    GetWorld().LivenessChanged();
+}
+
 void Behaviour::StartSequence(Sequence sequence) {
     GetWorld().Sequences().Start(std::move(sequence), Owner());
 }

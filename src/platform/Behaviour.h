@@ -6,7 +6,9 @@
 #include "platform/GameObject.h"
 #include "platform/Sequence.h"
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class Camera;
@@ -54,6 +56,37 @@ class Behaviour : public Component {
 
   private:
     friend class World;
+    friend class GameObject;
+    void OnEnabledChanged() override;
+
     bool created = false;
     bool started = false;
+    HandlerSet handlers = ~HandlerSet{0}; // until Add records the class's own
+    uint64_t dispatchOrder = 0;           // object creation order, then order on the object
 };
+
+// A handler that T or a class between it and Behaviour declares (even privately) is overridden.
+template <class T> constexpr HandlerSet OverriddenHandlers() {
+    HandlerSet set = 0;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnFrame), decltype(&Behaviour::OnFrame)>;
+                  })
+        set |= handler::Frame;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnPhysicsStep),
+                                              decltype(&Behaviour::OnPhysicsStep)>;
+                  })
+        set |= handler::PhysicsStep;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnAfterFrame), decltype(&Behaviour::OnAfterFrame)>;
+                  })
+        set |= handler::AfterFrame;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnGui), decltype(&Behaviour::OnGui)>; })
+        set |= handler::Gui;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnTriggerContact),
+                                              decltype(&Behaviour::OnTriggerContact)>;
+                  })
+        set |= handler::TriggerContact;
+    return set;
+}

@@ -18,7 +18,13 @@ class Component {
     World& GetWorld() const;
 
     bool IsEnabled() const { return enabled; }
-    void SetEnabled(bool value) { enabled = value; }
+    void SetEnabled(bool value) {
+        if (value == enabled)
+            return;
+        enabled = value;
+        if (owner)
+            OnEnabledChanged();
+    }
     // Enabled, and its object active in the hierarchy.
     bool IsLive() const;
 
@@ -26,6 +32,7 @@ class Component {
     // Called as the component is added to and removed from its object.
     virtual void OnAttach() {}
     virtual void OnDetach() {}
+    virtual void OnEnabledChanged() {}
 
   private:
     friend class GameObject;

@@ -30,6 +30,13 @@ bool GameObject::ActiveInHierarchy() const {
     return true;
 }
 
+void GameObject::SetActive(bool value) {
+    if (value == activeSelf)
+        return;
+    activeSelf = value;
+    world.LivenessChanged();
+}
+
 void GameObject::SurviveSceneLoads() {
     // Only a root survives on its own; a child goes with its root.
     transform.SetParent(nullptr);
@@ -39,11 +46,17 @@ void GameObject::SurviveSceneLoads() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component& attached = *component;
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&attached))
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&attached)) {
+        behaviour->dispatchOrder = (id << 20) | behaviours.size();
         behaviours.push_back(behaviour);
+    }
     components.push_back(std::move(component));
     attached.OnAttach();
     world.ComponentAdded(attached);
+}
+
+void GameObject::RecordHandlers(Behaviour& behaviour, HandlerSet handlers) {
+    behaviour.handlers = handlers;
 }
 
 void GameObject::DetachAll() {

@@ -5,9 +5,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class Behaviour;
+// Which of the list-dispatched handlers a behaviour class overrides (defined with Behaviour).
+using HandlerSet = uint32_t;
+namespace handler {
+enum : HandlerSet { Frame = 1, PhysicsStep = 2, AfterFrame = 4, Gui = 8, TriggerContact = 16 };
+} // namespace handler
+template <class T> constexpr HandlerSet OverriddenHandlers();
 class World;
 class GameObject;
 
@@ -47,7 +54,7 @@ class GameObject {
     void SetLayer(int value) { layer = value; }
 
     bool ActiveSelf() const { return activeSelf; }
-    void SetActive(bool value) { activeSelf = value; }
+    void SetActive(bool value);
     bool ActiveInHierarchy() const;
 
     bool IsDestroyed() const { return destroyed; }
@@ -58,6 +65,8 @@ class GameObject {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
         Attach(std::move(component));
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            RecordHandlers(added, OverriddenHandlers<T>());
         return added;
     }
     template <class T> T* Get() const {
@@ -78,6 +87,7 @@ class GameObject {
     friend class World;
     void Attach(std::unique_ptr<Component> component);
     void DetachAll();
+    static void RecordHandlers(Behaviour& behaviour, HandlerSet handlers);
 
     World& world;
     uint64_t id;

@@ -17,12 +17,14 @@ struct LeaderboardScores {
 };
 
 class GameServicesClient {
-public:
+  public:
     virtual ~GameServicesClient() = default;
     virtual void Activate() = 0;
     virtual void SignIn(std::function<void(bool signedIn)> done) = 0;
     // The player's own all-time entry, one row, player-centred, public collection.
-    virtual void LoadOwnScore(const std::string& leaderboardId, std::function<void(const LeaderboardScores&)> done) = 0;
-    virtual void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool reported)> done) = 0;
+    virtual void LoadOwnScore(const std::string& leaderboardId,
+                              std::function<void(const LeaderboardScores&)> done) = 0;
+    virtual void ReportScore(int64_t score, const std::string& leaderboardId,
+                             std::function<void(bool reported)> done) = 0;
     virtual void ShowLeaderboard() = 0;
 };

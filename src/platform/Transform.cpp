@@ -1,5 +1,8 @@
 #include "platform/Transform.h"
 
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
 #include <algorithm>
 
 Vec3 Transform::Position() const {
@@ -43,6 +46,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     parent = newParent;
     if (parent)
         parent->children.push_back(this);
+    owner.GetWorld().LivenessChanged(); // activity in the hierarchy may follow the new parent
     if (keepWorldPlacement) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);

@@ -45,6 +45,7 @@ void World::FlushCreated() {
 
 void World::MarkDestroyed(GameObject& object) {
     object.destroyed = true;
+    LivenessChanged();
     object.lifeToken.reset();
     for (Transform* child : object.GetTransform().Children())
         MarkDestroyed(child->Owner());
@@ -75,6 +76,8 @@ void World::RemoveDestroyed() {
         }
     std::erase_if(awaitingCreate, [](Behaviour* b) { return b->Owner().destroyed; });
     std::erase_if(awaitingStart, [](Behaviour* b) { return b->Owner().destroyed; });
+    for (HandlerList* list : handlerLists)
+        std::erase_if(list->started, [](Behaviour* b) { return b->Owner().destroyed; });
     std::erase_if(objects, [](auto& object) { return object->destroyed; });
 }
 
@@ -181,18 +184,41 @@ template <class Call> void ForEachStartedBehaviourOf(GameObject& object, Call&& 
 }
 } // namespace
 
-template <class Call> void World::ForEachLiveBehaviour(Call&& call) {
-    // Objects created during the pass wait for the next one; destroyed ones are skipped.
-    size_t count = objects.size();
-    for (size_t i = 0; i < count && i < objects.size(); ++i) {
-        GameObject& object = *objects[i];
-        if (object.behaviours.empty() || object.destroyed || !object.ActiveInHierarchy())
+void World::AddStarted(Behaviour& behaviour) {
+    auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->dispatchOrder < b->dispatchOrder; };
+    for (HandlerList* list : handlerLists)
+        if (behaviour.handlers & list->handler) {
+            auto& started = list->started;
+            started.insert(std::upper_bound(started.begin(), started.end(), &behaviour, byOrder), &behaviour);
+        }
+    LivenessChanged();
+}
+
+void World::RefreshLive(HandlerList& list) {
+    list.live.clear();
+    for (Behaviour* behaviour : list.started)
+        if (behaviour->IsEnabled() && !behaviour->Owner().destroyed && behaviour->Owner().ActiveInHierarchy())
+            list.live.push_back(behaviour);
+    list.builtAt = livenessVersion;
+}
+
+template <class Call> void World::RunPass(HandlerList& list, Call&& call) {
+    // A change made by a handler counts for the rest of the pass: the list is built again and the
+    // pass goes on after the behaviour just called.
+    if (list.builtAt != livenessVersion)
+        RefreshLive(list);
+    for (size_t i = 0; i < list.live.size();) {
+        Behaviour& behaviour = *list.live[i];
+        call(behaviour);
+        if (list.builtAt == livenessVersion) {
+            ++i;
             continue;
-        ForEachStartedBehaviourOf(object, [&](Behaviour& behaviour) {
-            // An earlier behaviour of the object may have switched it off.
-            if (object.ActiveInHierarchy())
-                call(behaviour);
-        });
+        }
+        RefreshLive(list);
+        auto next =
+            std::upper_bound(list.live.begin(), list.live.end(), behaviour.dispatchOrder,
+                             [](uint64_t order, const Behaviour* b) { return order < b->dispatchOrder; });
+        i = static_cast<size_t>(next - list.live.begin());
     }
 }
 
@@ -209,6 +235,7 @@ void World::StartNewBehaviours() {
             continue;
         }
         behaviour->started = true;
+        AddStarted(*behaviour);
         behaviour->OnStart();
     }
 }
@@ -216,7 +243,7 @@ void World::StartNewBehaviours() {
 void World::RunPhysicsSteps() {
     while (clock.NextPhysicsStepDue()) {
         clock.BeginPhysicsStep();
-        ForEachLiveBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
+        RunPass(physicsStepList, [](Behaviour& b) { b.OnPhysicsStep(); });
         DeliverContacts(physics.Step());
         clock.EndPhysicsStep();
     }
@@ -224,8 +251,10 @@ void World::RunPhysicsSteps() {
 
 void World::DeliverContacts(const std::vector<std::pair<Collider*, Collider*>>& began) {
     auto deliver = [](Collider& self, Collider& other) {
-        ForEachStartedBehaviourOf(self.Owner(),
-                                  [&](Behaviour& behaviour) { behaviour.OnTriggerContact(other); });
+        ForEachStartedBehaviourOf(self.Owner(), [&](Behaviour& behaviour) {
+            if (behaviour.handlers & handler::TriggerContact)
+                behaviour.OnTriggerContact(other);
+        });
     };
     for (auto [a, b] : began) {
         if (a->Owner().destroyed || b->Owner().destroyed)
@@ -268,7 +297,7 @@ void World::Render() {
 void World::GuiPass() {
     gui.BeginFrame(input, backend.Screen().height);
     gui.BeginPass();
-    ForEachLiveBehaviour([](Behaviour& b) { b.OnGui(); });
+    RunPass(guiList, [](Behaviour& b) { b.OnGui(); });
     gui.BeginPass();
     RunHooks(overlayGuiHooks);
     backend.DrawGui(gui.Calls());
@@ -312,10 +341,10 @@ bool World::Step() {
     for (auto& feed : inputFeeds)
         feed(*this, input);
     RunHooks(frameHooks);
-    RunPhysicsSteps();                                            // 4
-    ForEachLiveBehaviour([](Behaviour& b) { b.OnFrame(); });      // 5
-    sequences.ResumeWaiting();                                    // 6
-    ForEachLiveBehaviour([](Behaviour& b) { b.OnAfterFrame(); }); // 7
+    RunPhysicsSteps();                                               // 4
+    RunPass(frameList, [](Behaviour& b) { b.OnFrame(); });           // 5
+    sequences.ResumeWaiting();                                       // 6
+    RunPass(afterFrameList, [](Behaviour& b) { b.OnAfterFrame(); }); // 7
     SimulateEffects();
     Render();                     // 8
     GuiPass();                    // 9

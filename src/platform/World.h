@@ -12,6 +12,7 @@
 #include "platform/SequenceScheduler.h"
 #include "platform/Store.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -147,6 +148,9 @@ class World {
     void ComponentAdded(Component& component);
     // Runs OnCreate of behaviours whose object tree is complete.
     void FlushCreated();
+    // Engine hook: an object's activity, a behaviour's enabled flag or a parent changed, so the
+    // lists of live handlers are built again before their next call.
+    void LivenessChanged() { ++livenessVersion; }
 
   private:
     void CarryOutPendingLoad();
@@ -160,7 +164,24 @@ class World {
     void MarkDestroyed(GameObject& object);
     void RunHooks(std::vector<WorldHook>& hooks);
 
-    template <class Call> void ForEachLiveBehaviour(Call&& call);
+    // The started behaviours that override one handler, in dispatch order, and the live ones of them.
+    struct HandlerList {
+        explicit HandlerList(HandlerSet handler) : handler(handler) {}
+        HandlerSet handler;
+        std::vector<Behaviour*> started;
+        std::vector<Behaviour*> live;
+        uint64_t builtAt = 0;
+    };
+    template <class Call> void RunPass(HandlerList& list, Call&& call);
+    void RefreshLive(HandlerList& list);
+    void AddStarted(Behaviour& behaviour);
+
+    HandlerList frameList{handler::Frame};
+    HandlerList physicsStepList{handler::PhysicsStep};
+    HandlerList afterFrameList{handler::AfterFrame};
+    HandlerList guiList{handler::Gui};
+    std::array<HandlerList*, 4> handlerLists{&frameList, &physicsStepList, &afterFrameList, &guiList};
+    uint64_t livenessVersion = 1;
 
     Backend& backend;
     Clock clock;
