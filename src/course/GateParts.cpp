@@ -21,3 +21,9 @@ void ArrangeGateParts(GameObject& gate, const std::array<bool, GatePartCount>& o
     for (size_t index = 0; index < GatePartCount; ++index)
         ShowGatePart(gate, index, on[index]);
 }
+
+void ArmForTwoLives(GameObject& gate, Random& random) {
+    PartHolder(gate).GetTransform().RotateAbout(axis::Up, random.Range(0.0f, 360.0f));
+    ShowGatePart(gate, 0, true);
+    ShowGatePart(gate, 1, true);
+}

@@ -113,6 +113,16 @@ void PlayerSphereScript::TakeExtraLife() {
     ++ScoringScript::Life;
     // Both spheres back on their two-life places, where the roll carries them again.
     GetTransform().SetLocalPosition(authoredPosition);
+    ReactivateDoubleCubeGates();
+}
+
+// Gates armed at one life keep a bar in the middle lane, which no roll of the pair passes: they
+// take the two-life arrangement again, as the follower would have armed them.
+void PlayerSphereScript::ReactivateDoubleCubeGates() {
+    for (GameObject* gate : FindAllWithTag("Checkpoint uncleared")) {
+        ArmForTwoLives(*gate, GetRandom());
+        ShowGatePart(*gate, 2, false);
+    }
 }
 
 // The sphere lost earlier flies again: switched on with its children, untouched, on its place.

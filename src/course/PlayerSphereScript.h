@@ -33,6 +33,7 @@ class PlayerSphereScript : public Behaviour {
     void DeactivateDoubleCubeGates();
     void Explode();
     void TakeExtraLife();
+    void ReactivateDoubleCubeGates();
     void BringBack(GameObject& sphere);
     void SwitchFirstChildren(bool on);
 

@@ -7,7 +7,6 @@
 
 void PointsSpawner::OnStart() {
     Player = FindWithTag("Player");
-    DrawNextTime();
 }
 
 void PointsSpawner::DrawNextTime() {
@@ -15,7 +14,12 @@ void PointsSpawner::DrawNextTime() {
 }
 
 void PointsSpawner::OnFrame() {
-    if (ScoringScript::Life != 1 || ScoringScript::GameOver || Time().Now() < nextTime)
+    bool wasAtOneLife = atOneLife;
+    atOneLife = ScoringScript::Life == 1;
+    // The wait runs from the drop to one life: a pickup at the very drop would be no chance at all.
+    if (atOneLife && !wasAtOneLife)
+        DrawNextTime();
+    if (!atOneLife || ScoringScript::GameOver || Time().Now() < nextTime)
         return;
     if (FindWithTag("Points") || !TryPlacePickup())
         return;

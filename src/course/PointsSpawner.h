@@ -3,9 +3,10 @@
 
 #include <string>
 
-// Puts a points pickup on the flight line now and then while the craft is down to one life:
-// midway between the next two gates ahead, where a craft that is not steering passes. One at a
-// time; each pickup removes itself once the craft has left it behind.
+// Puts a points pickup on the flight line now and then while the craft is down to one life, each
+// a drawn wait after the drop or the last one: midway between the next two gates ahead, where a
+// craft that is not steering passes. One at a time; each pickup removes itself once the craft has
+// left it behind.
 class PointsSpawner : public Behaviour {
   public:
     std::string prefab = "Points"; // authored: the pickup template's resource path
@@ -20,5 +21,6 @@ class PointsSpawner : public Behaviour {
     void DrawNextTime();
 
     ObjectRef Player;
+    bool atOneLife = false;
     double nextTime = 0;
 };

@@ -7,6 +7,23 @@
 #include "rules/ScoringScript.h"
 
 #include <array>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+namespace {
+// How far the target lies outside the circle of the follower's tightest turn toward it; below 0 it
+// is inside, where turning toward it would circle it for good.
+float ClearanceOfTightestTurn(Vec3 forward, Vec3 toTarget, float turnRadius) {
+    float ahead = glm::dot(toTarget, forward);
+    float across = glm::length(toTarget - ahead * forward);
+    return std::hypot(ahead, across - turnRadius) - turnRadius;
+}
+
+// Once out of reach, the follower flies straight until the target is this far (in turn radii)
+// outside the circle, so that the turn it then starts reaches the target and does not ride the
+// circle's edge.
+constexpr float ReachMargin = 0.25f;
+} // namespace
 
 void FollowerScript::OnStart() {
     FollowerSpeed = 50;
@@ -31,19 +48,27 @@ void FollowerScript::TurnTowardsTarget() {
     Transform& self = GetTransform();
     // At the gate's very position the direction is zero and the heading stays as it was.
     Vec3 toGate = gate->GetTransform().Position() - self.Position();
+    float turnRadius = FlightSpeed() / RotationSpeed;
+    float clearance = ClearanceOfTightestTurn(self.Forward(), toGate, turnRadius);
+    outOfReach = clearance < (outOfReach ? ReachMargin * turnRadius : 0);
+    if (outOfReach)
+        return;
     Vec3 forward = RotateTowards(self.Forward(), toGate, RotationSpeed * Time().DeltaTime(), 0);
     self.SetRotation(LookRotation(forward));
 }
 
-void FollowerScript::FlyForward() {
-    float step = FollowerSpeed * Time().DeltaTime();
+float FollowerScript::FlightSpeed() const {
     if (ScoringScript::Life == 2)
-        GetTransform().Translate({0, 0, step});
-    if (ScoringScript::Life <= 1) {
-        GetTransform().Translate({0, 0, step * ControlScript::IncreasedSpeedFactor});
-        if (ScoringScript::Life == 1 && FollowerTrail)
-            FollowerTrail->SetActive(false);
-    }
+        return FollowerSpeed;
+    if (ScoringScript::Life <= 1)
+        return FollowerSpeed * ControlScript::IncreasedSpeedFactor;
+    return 0;
+}
+
+void FollowerScript::FlyForward() {
+    GetTransform().Translate({0, 0, FlightSpeed() * Time().DeltaTime()});
+    if (ScoringScript::Life == 1 && FollowerTrail)
+        FollowerTrail->SetActive(false);
 }
 
 void FollowerScript::OnTriggerContact(Collider& other) {
@@ -52,15 +77,9 @@ void FollowerScript::OnTriggerContact(Collider& other) {
         return;
     gate.SetTag("Checkpoint uncleared");
     if (ScoringScript::Life == 2)
-        ArmForTwoLives(gate);
+        ArmForTwoLives(gate, GetRandom());
     if (ScoringScript::Life == 1)
         ArmForOneLife(gate);
-}
-
-void FollowerScript::ArmForTwoLives(GameObject& gate) {
-    PartHolder(gate).GetTransform().RotateAbout(axis::Up, GetRandom().Range(0.0f, 360.0f));
-    ShowGatePart(gate, 0, true);
-    ShowGatePart(gate, 1, true);
 }
 
 void FollowerScript::ArmForOneLife(GameObject& gate) {

@@ -16,10 +16,11 @@ class FollowerScript : public Behaviour {
 
     void FindNearestFreshGate();
     void TurnTowardsTarget();
+    float FlightSpeed() const;
     void FlyForward();
-    void ArmForTwoLives(GameObject& gate);
     void ArmForOneLife(GameObject& gate);
 
     float RotationSpeed = 0; // radians per second
     ObjectRef target;
+    bool outOfReach = false; // the target is inside the tightest turn: straight on for now
 };

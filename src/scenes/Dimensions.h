@@ -2,13 +2,14 @@
 // Sizes of the authored objects that contacts depend on (world units).
 namespace dimensions {
 inline constexpr float CraftTriggerRadius = 2.5f;
+// The craft's trigger trails it by this much: the craft clears a gate, and turns for the next one,
+// only once its spheres are past the bars. The gate's own trigger stays on its plane, where the
+// follower flies through it at whatever slant it comes in.
+inline constexpr float CraftTriggerBehind = 4.8f;
 inline constexpr float SphereRadius = 1.0f;
 inline constexpr float SphereOffset = 3.0f; // the spheres' local x, either side of the craft
 inline constexpr float GateTriggerSize = 11.0f;
 inline constexpr float GateTriggerDepth = 1.0f;
-// The gate's trigger stands this far beyond its bars (the gate faces the craft, so along its -z):
-// the craft clears a gate, and turns for the next one, only once its spheres are past the bars.
-inline constexpr float GateTriggerBehind = 4.8f;
 // The gate: a square frame around its trigger; the part holder stands in the frame's opening.
 inline constexpr float GateFrameSize = 14.0f;
 inline constexpr float GateFrameBarWidth = 1.5f;

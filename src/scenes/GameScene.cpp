@@ -120,6 +120,7 @@ Craft BuildCraft(World& world, const SceneSettings& settings, const GameMaterial
     auto& trigger = craft.Add<SphereCollider>();
     trigger.isTrigger = true;
     trigger.SetRadius(CraftTriggerRadius);
+    trigger.center = {0, 0, -CraftTriggerBehind};
     auto& control = craft.Add<ControlScript>();
     control.Scripts = &scripts;
     control.BackgroundMusic = sounds.music;

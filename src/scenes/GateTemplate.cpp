@@ -40,7 +40,6 @@ GameObject& BuildGate(World& world, const GateMaterials& materials, const std::s
     auto& trigger = gate.Add<BoxCollider>();
     trigger.isTrigger = true;
     trigger.SetSize({GateTriggerSize, GateTriggerSize, GateTriggerDepth});
-    trigger.center = {0, 0, -GateTriggerBehind};
     gate.Add<WaypointScript>();
 
     GameObject& holder = world.Create("PartHolder", &gate);

@@ -3,6 +3,7 @@
 #include "course/GateParts.h"
 #include "craft/ControlScript.h"
 #include "rules/ScoringScript.h"
+#include "scenes/Dimensions.h"
 #include "scenes/GateTemplate.h"
 #include "support/TestWorld.h"
 
@@ -32,7 +33,7 @@ class Follower : public testing::Test {
         follower = &world->Create("Follower");
         auto& collider = follower->Add<SphereCollider>();
         collider.isTrigger = true;
-        collider.SetRadius(2);
+        collider.SetRadius(dimensions::FollowerRadius);
         trail = &world->Create("Trail", follower);
         follower->Add<FollowerScript>().FollowerTrail = trail;
     }
@@ -111,6 +112,49 @@ TEST_F(Follower, AtTwoLivesArmsAFreshGateWithPartsZeroAndOneAndARandomYaw) {
     }
     EXPECT_NE(yaws[0], yaws[1]);
     EXPECT_NE(yaws[1], yaws[2]);
+}
+
+// Speeds from the start to the top of the level-up ladder at one life.
+constexpr std::array<float, 5> FlightSpeeds{50, 62.5f, 75, 85, 85 * 1.25f};
+
+// Flies at `speed` with the lives that give it: the top speeds only come at one life.
+void SetFlightSpeed(float speed) {
+    FollowerScript::FollowerSpeed = speed > 85 ? speed / ControlScript::IncreasedSpeedFactor : speed;
+}
+int LivesFor(float speed) {
+    return speed > 85 ? 1 : 2;
+}
+
+TEST_F(Follower, ArmsAGateItFliesThroughAtAnySlantAndSpeed) {
+    for (float speed : FlightSpeeds) {
+        for (int degrees = 0; degrees <= 80; degrees += 10) {
+            SCOPED_TRACE(testing::Message() << speed << " units/s at " << degrees << " degrees");
+            Fresh(LivesFor(speed));
+            GameObject& gate = Gate({0, 0, 0}); // its plane across z
+            float slant = glm::radians(static_cast<float>(degrees));
+            Vec3 heading{std::sin(slant), 0, std::cos(slant)};
+            follower->GetTransform().SetPosition(-40.0f * heading);
+            follower->GetTransform().SetRotation(LookRotation(heading));
+            world->Frames(1);
+            SetFlightSpeed(speed);
+            world->Advance(1.5);
+            EXPECT_EQ(gate.Tag(), "Checkpoint uncleared");
+        }
+    }
+}
+
+TEST_F(Follower, ReachesAGateThatStartsInsideItsTightestTurn) {
+    for (float speed : FlightSpeeds) {
+        SCOPED_TRACE(testing::Message() << speed << " units/s");
+        Fresh(LivesFor(speed));
+        world->Frames(1);
+        SetFlightSpeed(speed);
+        // Abeam at one turn radius: turning toward it at the full rate would only circle it.
+        float turnRadius = speed / 5;
+        GameObject& gate = Gate(Position() + Vec3(turnRadius, 0, 0));
+        world->Advance(5);
+        EXPECT_EQ(gate.Tag(), "Checkpoint uncleared");
+    }
 }
 
 TEST_F(Follower, LeavesGatesThatAreNoLongerFreshAsTheyAre) {

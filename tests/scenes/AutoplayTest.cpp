@@ -1,38 +1,33 @@
 // The bot plays whole games of the real game scene, headless: well enough that no game ends
-// early, badly enough that games end.
-#include "support/TestWorld.h"
+// early, badly enough that games end. A game that runs into the time limit is a failure.
+#include "support/GamePlay.h"
 
-#include "platform/CommandLine.h"
+#include "course/PlayerSphereScript.h"
 #include "rules/ScoringScript.h"
-#include "scenes/Scenes.h"
-#include "shell/AutoplayBot.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <memory>
+#include <vector>
 
 namespace {
-// Gates cleared in the first game of a seeded run (or by the time limit, if it never ends).
-int ClearedInFirstGame(uint64_t seed, bool touch) {
-    ResetGameWideFields();
-    TestWorld world;
-    World& engine = world.Engine();
-    engine.GetRandom().Seed(seed);
-    AddScenes(engine, SceneSettings{.keyboardControl = !touch, .options = {}});
-    auto bot = std::make_shared<AutoplayBot>(seed, touch);
-    engine.AddInputFeed([bot](World& w, Input& input) { bot->Feed(w, input); });
-    engine.LoadScene(scene::Game);
-    constexpr double Limit = 600;
-    while (!ScoringScript::GameOver && world.Now() < Limit)
-        world.Frames(1);
-    return ScoringScript::ClearedWaypoints;
+constexpr double LongestUnarmedPlay = 10; // game seconds
+
+void ExpectEndedAndArmedThroughout(const PlayedGame& game) {
+    EXPECT_TRUE(game.ended) << "still going at the time limit, " << game.cleared << " gates cleared";
+    EXPECT_LE(game.longestUnarmed, LongestUnarmedPlay) << game.cleared << " gates cleared";
 }
 } // namespace
 
-TEST(Autoplay, EveryGameClearsTenGatesAndTheMedianGameBetweenThirtyAndAHundredAndFifty) {
+TEST(Autoplay, EveryGameEndsClearsTenGatesAndTheMedianGameBetweenThirtyAndAHundredAndFifty) {
     std::vector<int> cleared;
-    for (uint64_t seed = 1; seed <= 20; ++seed)
-        cleared.push_back(ClearedInFirstGame(seed, false));
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        PlayedGame game = PlayGame({.seed = seed});
+        ExpectEndedAndArmedThroughout(game);
+        if (game.ended)
+            cleared.push_back(game.cleared);
+    }
+    ASSERT_EQ(cleared.size(), 20u);
     std::sort(cleared.begin(), cleared.end());
     RecordProperty("cleared", testing::PrintToString(cleared));
     EXPECT_GE(cleared.front(), 10) << testing::PrintToString(cleared);
@@ -42,5 +37,32 @@ TEST(Autoplay, EveryGameClearsTenGatesAndTheMedianGameBetweenThirtyAndAHundredAn
 }
 
 TEST(Autoplay, PlaysByTouchAsWell) {
-    EXPECT_GE(ClearedInFirstGame(3, true), 10);
+    PlayedGame game = PlayGame({.seed = 3, .touch = true});
+    ExpectEndedAndArmedThroughout(game);
+    EXPECT_GE(game.cleared, 10);
+}
+
+// With nobody steering and no obstacle able to hit, the course runs on through the whole level-up
+// ladder: the follower must arm every gate ahead of the craft at every speed, at two lives and at
+// one (where both fly a quarter faster).
+void ExpectArmingThroughEveryLevelUp(int life) {
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        GamePlan plan{.seed = seed, .autoplay = false, .timeLimit = 400, .stopAtCleared = 120};
+        plan.beforeEachFrame = [life](World&) {
+            PlayerSphereScript::CanCollide = false;
+            ScoringScript::Life = life;
+        };
+        PlayedGame game = PlayGame(plan);
+        EXPECT_GE(game.cleared, 120);
+        EXPECT_LE(game.longestUnarmed, LongestUnarmedPlay) << game.cleared << " gates cleared";
+    }
+}
+
+TEST(Autoplay, TheFollowerKeepsArmingTheCourseThroughEveryLevelUpAtTwoLives) {
+    ExpectArmingThroughEveryLevelUp(2);
+}
+
+TEST(Autoplay, TheFollowerKeepsArmingTheCourseThroughEveryLevelUpAtOneLife) {
+    ExpectArmingThroughEveryLevelUp(1);
 }
