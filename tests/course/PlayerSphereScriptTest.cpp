@@ -239,3 +239,30 @@ TEST_F(SpherePair, APickupGivesTheLifeBackOnlyAtOneLife) {
     Step(0.05);
     EXPECT_EQ(ScoringScript::Life, 1) << "and can be lost again";
 }
+
+TEST_F(SpherePair, ARegainedLifeGivesEveryArmedGateItsTwoLifeArrangementBack) {
+    std::vector<GameObject*> armed;
+    for (int i = 0; i < 10; ++i) {
+        armed.push_back(&course.NewGate({0, 0, 100.0f + 50 * i}, "Checkpoint uncleared"));
+        ArrangeGateParts(*armed.back(), {true, false, true}); // as armed at one life
+    }
+    GameObject& fresh = course.NewGate({0, 0, 80}, "Waypoint");
+    ScoringScript::Life = 1;
+    Script(left).AlreadyCollided = true;
+    left->SetActive(false);
+    std::vector<Quat> held;
+    for (GameObject* gate : armed)
+        held.push_back(PartHolder(*gate).GetTransform().LocalRotation());
+
+    course.world.Engine().Instantiate("Points")->GetTransform().SetPosition({0, 0, 0});
+    Step(0.05);
+    ASSERT_EQ(ScoringScript::Life, 2);
+    int turned = 0;
+    for (size_t i = 0; i < armed.size(); ++i) {
+        EXPECT_EQ(CourseWorld::PartsOn(*armed[i]), (std::array<bool, 3>{true, true, false}));
+        EXPECT_EQ(CourseWorld::RenderersOn(*armed[i]), CourseWorld::PartsOn(*armed[i]));
+        turned += PartHolder(*armed[i]).GetTransform().LocalRotation() != held[i];
+    }
+    EXPECT_EQ(turned, 10) << "each holder takes a random yaw";
+    EXPECT_EQ(CourseWorld::PartsOn(fresh), (std::array<bool, 3>{false, false, false}));
+}

@@ -50,3 +50,13 @@ TEST_F(Pickups, NoneAtTwoLivesOrAfterGameOver) {
     world.Advance(spawner->maximumSeconds + 0.1);
     EXPECT_TRUE(Placed().empty());
 }
+
+TEST_F(Pickups, TheFirstComesADrawnWaitAfterTheDropNotAtIt) {
+    ScoringScript::Life = 2;
+    world.Advance(30); // a long first stretch at two lives
+    ScoringScript::Life = 1;
+    world.Advance(spawner->minimumSeconds - 0.1);
+    EXPECT_TRUE(Placed().empty()) << "no pickup sooner than the shortest wait after the drop";
+    world.Advance(spawner->maximumSeconds - spawner->minimumSeconds + 0.2);
+    EXPECT_EQ(Placed().size(), 1u);
+}
