@@ -29,14 +29,14 @@ Gui& Behaviour::GetGui() const {
     return GetWorld().GetGui();
 }
 
-GameObject* Behaviour::FindWithTag(std::string_view tag) const {
+GameObject* Behaviour::FindWithTag(Interned tag) const {
     return GetWorld().FindWithTag(tag);
 }
 
-GameObject* Behaviour::FindNearestWithTag(std::string_view tag) const {
+GameObject* Behaviour::FindNearestWithTag(Interned tag) const {
     return GetWorld().FindNearestWithTag(tag, GetTransform().Position());
 }
 
-std::vector<GameObject*> Behaviour::FindAllWithTag(std::string_view tag) const {
+std::vector<GameObject*> Behaviour::FindAllWithTag(Interned tag) const {
     return GetWorld().FindAllWithTag(tag);
 }

@@ -49,10 +49,10 @@ class Behaviour : public Component {
     Random& GetRandom() const;
     Gui& GetGui() const;
 
-    GameObject* FindWithTag(std::string_view tag) const;
-    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    GameObject* FindWithTag(Interned tag) const;
+    std::vector<GameObject*> FindAllWithTag(Interned tag) const;
     // Nearest to this behaviour's object.
-    GameObject* FindNearestWithTag(std::string_view tag) const;
+    GameObject* FindNearestWithTag(Interned tag) const;
 
   private:
     friend class World;

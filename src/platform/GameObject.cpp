@@ -3,6 +3,8 @@
 #include "platform/Behaviour.h"
 #include "platform/World.h"
 
+#include <utility>
+
 Transform& Component::GetTransform() const {
     return owner->GetTransform();
 }
@@ -35,6 +37,13 @@ void GameObject::SetActive(bool value) {
         return;
     activeSelf = value;
     world.LivenessChanged();
+}
+
+void GameObject::SetTag(Interned value) {
+    if (value == tag)
+        return;
+    Interned old = std::exchange(tag, value);
+    world.TagChanged(*this, old);
 }
 
 void GameObject::SurviveSceneLoads() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Component.h"
+#include "platform/Interned.h"
 #include "platform/Transform.h"
 
 #include <cstdint>
@@ -48,8 +49,8 @@ class GameObject {
 
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
-    const std::string& Tag() const { return tag; }
-    void SetTag(std::string value) { tag = std::move(value); }
+    Interned Tag() const { return tag; }
+    void SetTag(Interned value);
     int Layer() const { return layer; }
     void SetLayer(int value) { layer = value; }
 
@@ -83,6 +84,11 @@ class GameObject {
     GameObject& Child(size_t index) { return transform.Child(index).Owner(); }
     GameObject* Parent() const { return transform.Parent() ? &transform.Parent()->Owner() : nullptr; }
 
+    static Interned UntaggedTag() {
+        static const Interned untagged("Untagged");
+        return untagged;
+    }
+
   private:
     friend class World;
     void Attach(std::unique_ptr<Component> component);
@@ -92,7 +98,7 @@ class GameObject {
     World& world;
     uint64_t id;
     std::string name;
-    std::string tag = "Untagged";
+    Interned tag = UntaggedTag();
     int layer = 0;
     bool activeSelf = true;
     bool destroyed = false;

@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/Color.h"
 #include "platform/Image.h"
+#include "platform/Interned.h"
 #include "platform/Math.h"
 
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class Shader {
     Lit,             // solid, lit by the scene's light; "_Color", "_EmissionColor" adds on top
@@ -25,9 +27,10 @@ class Material {
     Shader GetShader() const { return shader; }
     const std::string& Name() const { return name; }
 
-    Color GetColor(const std::string& property) const;
-    void SetColor(const std::string& property, Color color) { colors[property] = color; }
-    bool HasColor(const std::string& property) const { return colors.contains(property); }
+    // Property names are interned: "_Color", "_EmissionColor", "_V_WIRE_Color".
+    Color GetColor(Interned property) const;
+    void SetColor(Interned property, Color color);
+    bool HasColor(Interned property) const { return Slot(property) != nullptr; }
 
     std::shared_ptr<Texture> mainTexture;
     Vec2 mainTextureScale{1, 1};
@@ -35,5 +38,7 @@ class Material {
   private:
     Shader shader;
     std::string name;
-    std::map<std::string, Color> colors;
+    const Color* Slot(Interned property) const;
+
+    std::vector<std::pair<Interned, Color>> colors; // a handful each: a scan beats a map
 };

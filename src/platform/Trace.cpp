@@ -19,7 +19,7 @@ void WriteObjects(World& world, JsonWriter& json) {
         const Transform& transform = object->GetTransform();
         json.BeginObject()
             .Field("name", object->Name())
-            .Field("tag", object->Tag())
+            .Field("tag", object->Tag().Text())
             .Field("active", object->ActiveInHierarchy())
             .Field("pos", transform.Position())
             .Field("euler", transform.EulerAngles());

@@ -20,6 +20,7 @@ World::~World() {
 GameObject& World::Create(std::string name, GameObject* parent) {
     objects.push_back(std::make_unique<GameObject>(*this, std::move(name), nextObjectId++));
     GameObject& object = *objects.back();
+    TaggedWith(object.tag).push_back(&object);
     if (parent)
         object.GetTransform().SetParent(&parent->GetTransform(), false);
     return object;
@@ -78,28 +79,50 @@ void World::RemoveDestroyed() {
     std::erase_if(awaitingStart, [](Behaviour* b) { return b->Owner().destroyed; });
     for (HandlerList* list : handlerLists)
         std::erase_if(list->started, [](Behaviour* b) { return b->Owner().destroyed; });
+    for (auto& tagged : byTag)
+        std::erase_if(tagged, [](GameObject* object) { return object->destroyed; });
     std::erase_if(objects, [](auto& object) { return object->destroyed; });
 }
 
-GameObject* World::FindWithTag(std::string_view tag) const {
-    for (auto& object : objects)
-        if (!object->destroyed && object->tag == tag && object->ActiveInHierarchy())
-            return object.get();
+std::vector<GameObject*>& World::TaggedWith(Interned tag) {
+    if (tag.Id() >= byTag.size())
+        byTag.resize(tag.Id() + 1);
+    return byTag[tag.Id()];
+}
+
+const std::vector<GameObject*>& World::TaggedWith(Interned tag) const {
+    static const std::vector<GameObject*> none;
+    return tag.Id() < byTag.size() ? byTag[tag.Id()] : none;
+}
+
+void World::TagChanged(GameObject& object, Interned oldTag) {
+    std::erase(TaggedWith(oldTag), &object);
+    auto& tagged = TaggedWith(object.tag);
+    auto byCreation = [](const GameObject* a, const GameObject* b) { return a->Id() < b->Id(); };
+    tagged.insert(std::upper_bound(tagged.begin(), tagged.end(), &object, byCreation), &object);
+}
+
+GameObject* World::FindWithTag(Interned tag) const {
+    for (GameObject* object : TaggedWith(tag))
+        if (!object->destroyed && object->ActiveInHierarchy())
+            return object;
     return nullptr;
 }
 
-std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+std::vector<GameObject*> World::FindAllWithTag(Interned tag) const {
     std::vector<GameObject*> found;
-    for (auto& object : objects)
-        if (!object->destroyed && object->tag == tag && object->ActiveInHierarchy())
-            found.push_back(object.get());
+    for (GameObject* object : TaggedWith(tag))
+        if (!object->destroyed && object->ActiveInHierarchy())
+            found.push_back(object);
     return found;
 }
 
-GameObject* World::FindNearestWithTag(std::string_view tag, Vec3 from) const {
+GameObject* World::FindNearestWithTag(Interned tag, Vec3 from) const {
     GameObject* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (GameObject* candidate : FindAllWithTag(tag)) {
+    for (GameObject* candidate : TaggedWith(tag)) {
+        if (candidate->destroyed || !candidate->ActiveInHierarchy())
+            continue;
         float distance = SquaredDistance(candidate->GetTransform().Position(), from);
         if (distance < best) {
             best = distance;

@@ -53,11 +53,12 @@ class World {
     // Objects.
     GameObject& Create(std::string name, GameObject* parent = nullptr);
     void Destroy(GameObject& object);
-    GameObject* FindWithTag(std::string_view tag) const;
-    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // By tag, among objects active in the hierarchy, in creation order.
+    GameObject* FindWithTag(Interned tag) const;
+    std::vector<GameObject*> FindAllWithTag(Interned tag) const;
     GameObject* Find(std::string_view name) const;
     // The live object with the tag nearest to the point; the first found wins a tie; null for none.
-    GameObject* FindNearestWithTag(std::string_view tag, Vec3 from) const;
+    GameObject* FindNearestWithTag(Interned tag, Vec3 from) const;
     // Every object not yet destroyed, in creation order.
     std::vector<GameObject*> Objects() const;
 
@@ -151,6 +152,8 @@ class World {
     // Engine hook: an object's activity, a behaviour's enabled flag or a parent changed, so the
     // lists of live handlers are built again before their next call.
     void LivenessChanged() { ++livenessVersion; }
+    // Engine hook: an object's tag changed.
+    void TagChanged(GameObject& object, Interned oldTag);
 
   private:
     void CarryOutPendingLoad();
@@ -172,6 +175,8 @@ class World {
         std::vector<Behaviour*> live;
         uint64_t builtAt = 0;
     };
+    std::vector<GameObject*>& TaggedWith(Interned tag);
+    const std::vector<GameObject*>& TaggedWith(Interned tag) const;
     template <class Call> void RunPass(HandlerList& list, Call&& call);
     void RefreshLive(HandlerList& list);
     void AddStarted(Behaviour& behaviour);
@@ -200,6 +205,8 @@ class World {
     std::vector<Behaviour*> awaitingCreate;
     std::vector<Behaviour*> awaitingStart; // created, not yet started (waiting to be live)
     uint64_t nextObjectId = 1;
+    // Objects by tag id, each list in creation order; destroyed ones leave at the end of the frame.
+    std::vector<std::vector<GameObject*>> byTag;
     bool anyDestroyed = false;
 
     std::map<int, SceneBuilder> scenes;
