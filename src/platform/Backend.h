@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Image.h"
 #include "platform/Math.h"
+#include "platform/TextMetrics.h"
 
 #include <filesystem>
 #include <string>
@@ -29,6 +30,8 @@ class Backend {
     // Seconds of game time that this frame advances.
     virtual double FrameDelta() = 0;
     virtual AudioDevice& Audio() = 0;
+    // The font the GUI's texts are measured with, the one they are drawn in; null when unreadable.
+    virtual const TextMetrics* Text() const { return TextMetrics::GuiFont(); }
 
     virtual void BeginRender() {}
     virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}

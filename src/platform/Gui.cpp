@@ -1,6 +1,7 @@
 #include "platform/Gui.h"
 
 #include "platform/Input.h"
+#include "platform/TextMetrics.h"
 
 GuiStyle& GuiSkin::Add(GuiStyle style) {
     styles.push_back(std::make_unique<GuiStyle>(std::move(style)));
@@ -35,6 +36,12 @@ bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
     calls.push_back({GuiCall::Op::Button, rect, text, style.fontSize, style.textColor, style.alignment,
                      style.name, nullptr, color, style.buttonBox});
     return releasedAt && pressStart && rect.Contains(*pressStart) && rect.Contains(*releasedAt);
+}
+
+std::optional<float> Gui::TextWidth(const std::string& text, int fontSize) const {
+    if (!metrics)
+        return std::nullopt;
+    return metrics->Width(text, fontSize);
 }
 
 void Gui::DrawTexture(Rect rect, std::shared_ptr<Texture> texture) {

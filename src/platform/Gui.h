@@ -46,6 +46,7 @@ struct GuiCall {
 const char* OpName(GuiCall::Op op);
 
 class Input;
+class TextMetrics;
 
 class Gui {
   public:
@@ -55,6 +56,12 @@ class Gui {
     void DrawTexture(Rect rect, std::shared_ptr<Texture> texture);
     void SetColor(Color tint) { color = tint; }
     Color GetColor() const { return color; }
+    // The width of the widest line of the text in GUI pixels at the font size, as it will be drawn;
+    // nothing when the run has no font to measure with.
+    std::optional<float> TextWidth(const std::string& text, int fontSize) const;
+
+    // Engine: the font that texts are measured with (null: none).
+    void SetTextMetrics(const TextMetrics* font) { metrics = font; }
 
     // Engine: the pointer (touch 0, or the mouse) for this frame's passes, in GUI pixels.
     void BeginFrame(const Input& input, int screenHeight);
@@ -63,6 +70,7 @@ class Gui {
 
   private:
     std::vector<GuiCall> calls;
+    const TextMetrics* metrics = nullptr;
     Color color = colors::White;
     std::optional<Vec2> pressStart; // where the current press began
     std::optional<Vec2> releasedAt; // where a press ended in this frame

@@ -7,7 +7,12 @@
 #include <limits>
 #include <utility>
 
-World::World(Backend& backend) : backend(backend) {}
+World::World(Backend& backend) : backend(backend) {
+    gui.SetTextMetrics(backend.Text());
+    if (!backend.Text())
+        log.Warning(std::string("GUI font not readable: ") + GuiFontPath() +
+                    "; texts keep their sizes unfitted");
+}
 
 World::~World() {
     // Components unregister from the subsystems, which still exist here.

@@ -294,6 +294,7 @@ void DressGameDisplay(GUI_Game& display, Camera& camera) {
     display.RotationArrowInvertedLeft = SteeringHint(true, true);
     display.RotationArrowInvertedRight = SteeringHint(true, false);
     display.WatchAdButtonTexture = WatchAdPanel();
+    display.WatchAdTextInset = WatchAdPanelTextInset;
     display.Camera = &camera;
 }
 

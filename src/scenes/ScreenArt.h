@@ -18,6 +18,8 @@ std::shared_ptr<GuiSkin> Skin();
 
 // The mode selector for the colour schemes 1 (normal and wireframe 1), 2 and 3: a 7:1 pill.
 std::shared_ptr<Texture> ModeSelector(int scheme);
+// The fraction of the selector's width at each end that its round caps take from a text over it.
+inline constexpr float ModeSelectorTextInset = 16.0f / 448;
 // White icons, coloured by the GUI tint.
 std::shared_ptr<Texture> ControlsToggle(bool inverted);
 std::shared_ptr<Texture> LeaderboardIcon();
@@ -26,6 +28,8 @@ std::shared_ptr<Texture> BackArrowIcon();
 std::shared_ptr<Texture> SteeringHint(bool inverted, bool leftSide);
 // An 11:1 pill; the prompt's text is drawn over it in the camera's background colour.
 std::shared_ptr<Texture> WatchAdPanel();
+// The fraction of the panel's width at each end that its play marks take, with a margin.
+inline constexpr float WatchAdPanelTextInset = 64.0f / 704;
 // A white arrow pointing along +x, tinted by its sprite renderer.
 std::shared_ptr<Texture> ArrowSprite();
 

@@ -75,6 +75,7 @@ void BuildTitleScene(World& world) {
     title.SelectModeButtonTexture2 = screenart::ModeSelector(2);
     title.SelectModeButtonTexture3 = screenart::ModeSelector(3);
     title.SelectModeButtonTexture = title.SelectModeButtonTexture1;
+    title.SelectModeTextInset = screenart::ModeSelectorTextInset;
     title.MeteoriteStart = &meteorite;
     title.Camera = &view;
     title.CreditsText = " \u00b7 made with care\nMUSIC AND CODE BY THE KELPIRA TEAM";

@@ -125,7 +125,8 @@ void GUI_Game::DrawWatchAdPrompt(const ScreenLayout& layout) {
     // The text is cut out of the panel in the background colour.
     Color background = Camera ? Camera->backgroundColor : colors::Black;
     GetGui().SetColor(background);
-    DrawText(*MyStyleCenter, GuiPosition7, WatchAdString, layout.FontSize(fontsize::Small), background);
+    DrawText(*MyStyleCenter, TextAreaOver(WatchAdButtonTextureGuiPosition, WatchAdTextInset, GuiPosition7),
+             WatchAdString, layout.FontSize(fontsize::Small), background);
 }
 
 Sequence GUI_Game::WatchAdStringLoop() {

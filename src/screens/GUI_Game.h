@@ -18,6 +18,7 @@ class GUI_Game : public ScreenGui {
     std::shared_ptr<Texture> RotationArrowInvertedRight; // authored
     std::shared_ptr<Texture> WatchAdButtonTexture;       // authored: the ad prompt's panel
     ::Camera* Camera = nullptr;                          // authored: its background colours the prompt
+    float WatchAdTextInset = 0; // authored: the panel's width fraction at each end kept free of text
 
     // Game-wide: one value per process, zero at start, not reset by scene loads.
     static inline Color FontColor{};

@@ -41,8 +41,9 @@ void GUI_Start::OnGui() {
     DrawVersionAndCredits(layout);
     DrawText(*MyStyleCenter, GuiPosition3, "KELPIRA", layout.FontSize(fontsize::Title), TextAndIconColor);
 
-    GuiStyle& play = Styled(*MyStyleCenter, layout.FontSize(fontsize::Large), TextAndIconColor);
-    if (GetGui().Button(GuiPosition5, "TAP TO PLAY", play))
+    const std::string playText = "TAP TO PLAY";
+    int playSize = FittedFontSize(playText, layout.FontSize(fontsize::Large), GuiPosition5.width);
+    if (GetGui().Button(GuiPosition5, playText, Styled(*MyStyleCenter, playSize, TextAndIconColor)))
         GetWorld().LoadScene(GameScene);
 
     DrawModeSelector(layout);
@@ -74,7 +75,9 @@ void GUI_Start::DrawModeSelector(const ScreenLayout& layout) {
     DrawImage(SelectModeButtonTextureGuiPosition, SelectModeButtonTexture);
     // The label lands on the image: dark on the bright images of modes 2 and 3.
     Color labelColor = SelectedMode == 2 || SelectedMode == 3 ? colors::Black : TextAndIconColor;
-    DrawText(*MyStyleCenter, GuiPosition7, SelectedModeString, layout.FontSize(fontsize::Small), labelColor);
+    DrawText(*MyStyleCenter,
+             TextAreaOver(SelectModeButtonTextureGuiPosition, SelectModeTextInset, GuiPosition7),
+             SelectedModeString, layout.FontSize(fontsize::Small), labelColor);
     if (GetGui().Button(SelectModeButtoneGuiPosition, "", *MyStyleCenter))
         CycleMode();
 }

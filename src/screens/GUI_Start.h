@@ -19,6 +19,7 @@ class GUI_Start : public ScreenGui {
     std::string CreditsText;                           // authored: a leading space and one line break
     std::shared_ptr<Texture> SelectModeButtonTexture;  // authored for a stored mode outside 0 to 3
     Color TextAndIconColor = colors::White;            // authored for a stored mode outside 0 to 3
+    float SelectModeTextInset = 0; // authored: the selector's width fraction at each end kept free of text
 
     int InvertedControls = 0;
     std::shared_ptr<Texture> InvertedControlsTexture;

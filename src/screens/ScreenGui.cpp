@@ -4,6 +4,9 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 constexpr Rect ScreenGui::*Bands[7] = {
     &ScreenGui::GuiPosition1, &ScreenGui::GuiPosition2, &ScreenGui::GuiPosition3, &ScreenGui::GuiPosition4,
@@ -58,8 +61,31 @@ GuiStyle& ScreenGui::Styled(GuiStyle& style, int fontSize, Color color) {
     return style;
 }
 
+int ScreenGui::FittedFontSize(const std::string& text, int fontSize, float width) const {
+    const Gui& gui = GetGui();
+    auto fits = [&](int size) {
+        std::optional<float> measured = gui.TextWidth(text, size);
+        return !measured || *measured <= width;
+    };
+    if (fits(fontSize))
+        return fontSize;
+    // Widths grow about in step with the size: start from the proportional guess, then settle.
+    float full = *gui.TextWidth(text, fontSize);
+    int size = std::clamp(static_cast<int>(static_cast<float>(fontSize) * width / full), 1, fontSize - 1);
+    while (size > 1 && !fits(size))
+        --size;
+    while (size + 1 < fontSize && fits(size + 1))
+        ++size;
+    return size;
+}
+
 void ScreenGui::DrawText(GuiStyle& style, Rect rect, const std::string& text, int fontSize, Color color) {
-    GetGui().Label(rect, text, Styled(style, fontSize, color));
+    GetGui().Label(rect, text, Styled(style, FittedFontSize(text, fontSize, rect.width), color));
+}
+
+Rect ScreenGui::TextAreaOver(Rect image, float inset, Rect band) {
+    float margin = image.width * inset;
+    return {image.x + margin, band.y, image.width - 2 * margin, band.height};
 }
 
 void ScreenGui::DrawImage(Rect rect, const std::shared_ptr<Texture>& texture) {

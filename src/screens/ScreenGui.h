@@ -35,8 +35,15 @@ class ScreenGui : public Behaviour {
 
     // Every text of the screens first sets its style's size and normal text colour.
     static GuiStyle& Styled(GuiStyle& style, int fontSize, Color color);
+    // The size itself where the text fits the width; where it does not, the largest smaller size
+    // that fits.
+    int FittedFontSize(const std::string& text, int fontSize, float width) const;
+    // The text at its size, or shrunk until it fits the rectangle's width.
     void DrawText(GuiStyle& style, Rect rect, const std::string& text, int fontSize, Color color);
     // Stretched to fill the rectangle; an image the authoring left out is not drawn.
+    // Where a text drawn over an image may go: the band's height, the image's width less the inset
+    // (a fraction of its width) at each end.
+    static Rect TextAreaOver(Rect image, float inset, Rect band);
     void DrawImage(Rect rect, const std::shared_ptr<Texture>& texture);
     // The texture is the button's look; only the press counts.
     bool ImageButton(Rect rect, const std::shared_ptr<Texture>& texture);

@@ -161,7 +161,7 @@ TEST_F(GameDisplay, DrawsTheGameOverScreenInItsBandsSizesAndColours) {
     // The prompt comes last, in the camera's background colour, tinted in it too.
     const GuiCall& prompt = Calls().back();
     EXPECT_EQ(prompt.text, ">>> WATCH AD <<<");
-    EXPECT_EQ(prompt.rect, display->GuiPosition(7));
+    EXPECT_EQ(prompt.rect, (Rect{528, 924, 864, 154})) << "over the panel, in band 7's height";
     EXPECT_EQ(prompt.fontSize, 48);
     EXPECT_EQ(prompt.textColor, Background);
     EXPECT_EQ(prompt.tint, Background);

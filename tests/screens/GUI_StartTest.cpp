@@ -73,7 +73,8 @@ class TitleScreen : public testing::Test {
     const std::vector<GuiCall>& Calls() { return world.Engine().GetGui().Calls(); }
 
     GuiCall ModeLabel() {
-        auto labels = InRect(Calls(), Rect{0, 924, 1920, 154});
+        // Over the selector image, in band 7's height.
+        auto labels = InRect(Calls(), Rect{690, 924, 540, 154});
         EXPECT_EQ(labels.size(), 1u);
         return labels.empty() ? GuiCall{} : labels[0];
     }

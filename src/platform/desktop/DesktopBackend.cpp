@@ -9,12 +9,8 @@
 
 #include <SDL2/SDL.h>
 
-#ifndef KELPIRA_FONT
-#define KELPIRA_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-#endif
-
 std::unique_ptr<Backend> CreateDesktopBackend(const Options& options, std::string& error) {
-    return DesktopBackend::Create(options, KELPIRA_FONT, error);
+    return DesktopBackend::Create(options, GuiFontPath(), error);
 }
 
 std::unique_ptr<DesktopBackend> DesktopBackend::Create(const Options& options, const std::string& fontPath,

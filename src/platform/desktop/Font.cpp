@@ -1,5 +1,7 @@
 #include "platform/desktop/Font.h"
 
+#include "platform/TextMetrics.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -29,7 +31,7 @@ bool Font::Open(const std::string& path, std::string& error) {
 }
 
 FontAtlas& Font::Atlas(int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 4, 256);
+    pixelSize = std::clamp(pixelSize, MinFontPixelSize, MaxFontPixelSize);
     auto& atlas = atlases[pixelSize];
     if (!atlas)
         atlas = std::make_unique<FontAtlas>(face, pixelSize);
@@ -38,23 +40,7 @@ FontAtlas& Font::Atlas(int pixelSize) {
 
 std::u32string DecodeUtf8(const std::string& text) {
     std::u32string out;
-    for (size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-        char32_t codepoint = extra == 0 ? byte : byte & (0x3F >> extra);
-        bool valid = i + static_cast<size_t>(extra) < text.size();
-        for (int k = 1; k <= extra && valid; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            codepoint = (codepoint << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(byte);
-            ++i;
-            continue;
-        }
-        out.push_back(codepoint);
-        i += static_cast<size_t>(extra) + 1;
-    }
+    for (size_t i = 0; i < text.size();)
+        out.push_back(NextCodepoint(text, i));
     return out;
 }

@@ -1,0 +1,39 @@
+#pragma once
+// How wide a text is in the GUI font, measured as the backends draw it: the sum of each glyph's
+// hinted advance at the pixel size, no kerning, the widest of its lines.
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+// The pixel sizes the GUI font is drawn at; a size outside is drawn at the nearest end.
+inline constexpr int MinFontPixelSize = 4;
+inline constexpr int MaxFontPixelSize = 256;
+
+// The codepoint of UTF-8 text at byte i, moving i past it; a malformed byte stands for itself.
+char32_t NextCodepoint(const std::string& text, size_t& i);
+
+// The GUI font file the build was configured with.
+const char* GuiFontPath();
+
+class TextMetrics {
+  public:
+    // Null, with the reason in error, when the file cannot be read as a font.
+    static std::unique_ptr<TextMetrics> Open(const std::string& path, std::string& error);
+    // The GUI font, opened once per process; null when it cannot be read.
+    static const TextMetrics* GuiFont();
+    ~TextMetrics();
+    TextMetrics(const TextMetrics&) = delete;
+    TextMetrics& operator=(const TextMetrics&) = delete;
+
+    // Pixels from the first pen position to the last advance of the widest line ("\n" breaks lines).
+    float Width(const std::string& text, int fontSize) const;
+
+  private:
+    struct Face;
+    explicit TextMetrics(std::unique_ptr<Face> face);
+    float Advance(char32_t codepoint, int pixelSize) const;
+
+    std::unique_ptr<Face> face;
+    mutable std::map<std::pair<int, char32_t>, float> advances; // by pixel size and codepoint
+};
