@@ -1,15 +1,9 @@
 #include "shell/GameTrace.h"
 
-#include "course/LoadWaypoints.h"
-#include "course/PlayerSphereScript.h"
-#include "craft/ControlScript.h"
-#include "follower/FollowerScript.h"
 #include "platform/Json.h"
 #include "platform/World.h"
 #include "rules/ScoringScript.h"
-#include "screens/GUI_Game.h"
-#include "services/ShowAds.h"
-#include "shell/CaptureScreenshot.h"
+#include "shell/GameWideFields.h"
 
 namespace {
 bool IsGate(const GameObject& object) {
@@ -25,33 +19,8 @@ int ColorSetOf(const World& world) {
 }
 
 void WriteState(const World& world, JsonWriter& json) {
-    json.Field("Score", ScoringScript::Score)
-        .Field("BestScore", ScoringScript::BestScore)
-        .Field("ClearedWaypoints", ScoringScript::ClearedWaypoints)
-        .Field("Life", ScoringScript::Life)
-        .Field("GameOver", ScoringScript::GameOver)
-        .Field("ShowGameOverGUI", ScoringScript::ShowGameOverGUI)
-        .Field("ArrowSpriteColor", ScoringScript::ArrowSpriteColor)
-        .Field("FollowerColor", ScoringScript::FollowerColor)
-        .Field("Started", ControlScript::Started)
-        .Field("PlayerSpeed", ControlScript::PlayerSpeed)
-        .Field("IncreasedSpeedFactor", ControlScript::IncreasedSpeedFactor)
-        .Field("InvertedControls", ControlScript::InvertedControls)
-        .Field("SteeringLeft", ControlScript::SteeringLeft)
-        .Field("SteeringRight", ControlScript::SteeringRight)
-        .Field("SlowDown", ControlScript::SlowDown)
-        .Field("ShowHowMuchScoreDouble", ControlScript::ShowHowMuchScoreDouble)
-        .Field("ShowHowMuchScoreSingle", ControlScript::ShowHowMuchScoreSingle)
-        .Field("FollowerSpeed", FollowerScript::FollowerSpeed)
-        .Field("FontColor", GUI_Game::FontColor)
-        .Field("ShowDirectionArrows", GUI_Game::ShowDirectionArrows)
-        .Field("LastWaypointPosition", LoadWaypoints::LastWaypointPosition)
-        .Field("Straightforward", LoadWaypoints::Straightforward)
-        .Field("StraightforwardStyle", LoadWaypoints::StraightforwardStyle)
-        .Field("CanCollide", PlayerSphereScript::CanCollide)
-        .Field("currentScreen", CaptureScreenshot::currentScreen)
-        .Field("loadCount", ShowAds::loadCount)
-        .Field("ColorSet", ColorSetOf(world));
+    GameWideFields().Write(json);
+    json.Field("ColorSet", ColorSetOf(world));
 }
 
 void WriteParts(const GameObject& object, JsonWriter& json) {
