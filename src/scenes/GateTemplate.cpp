@@ -4,6 +4,7 @@
 #include "course/WaypointScript.h"
 #include "platform/World.h"
 #include "scenes/Dimensions.h"
+#include "scenes/ScreenArt.h"
 
 #include <array>
 #include <string>
@@ -14,8 +15,8 @@ using namespace dimensions;
 // Holder-local x of parts 0, 1 and 2: the gate's own x, across the flight line.
 constexpr std::array<float, 3> PartLanes{-LaneOffset, LaneOffset, 0};
 
-void BuildObstacle(World& world, GameObject& holder, float lane, const std::shared_ptr<Mesh>& bar,
-                   const std::shared_ptr<Material>& look) {
+GameObject& BuildObstacle(World& world, GameObject& holder, float lane, const std::shared_ptr<Mesh>& bar,
+                          const std::shared_ptr<Material>& look) {
     GameObject& part = world.Create("Part", &holder);
     part.SetTag("Obstacle");
     part.GetTransform().SetLocalPosition({lane, 0, 0});
@@ -28,6 +29,22 @@ void BuildObstacle(World& world, GameObject& holder, float lane, const std::shar
     // A fresh gate shows no obstacle; the follower arms it.
     part.SetActive(false);
     body.SetEnabled(false);
+    return part;
+}
+
+// The markers of a side bar: on the face toward the craft (the holder's -y), an arrow up the bar
+// pointing across the middle lane (roll 0: toward +x) and the triangle pair below it, all facing
+// the craft and in the frame's colour, which stands out against the background.
+screenart::ArrowMarkerLook SideBarMarkers(float roll, const std::shared_ptr<Material>& frame) {
+    constexpr float Front = ObstacleDepth / 2 + 0.1f;
+    constexpr Vec3 FacingTheCraft{90, 0, 0}; // the markers' own xy plane across the flight line
+    return {.spritePosition = {0, -Front, 3},
+            .spriteEuler = FacingTheCraft + Vec3(0, 0, roll),
+            .spriteSize = {2.4f, 2.4f},
+            .triangleSize = 0.45f,
+            .triangleEuler = FacingTheCraft,
+            .triangleLift = Front,
+            .triangleMaterial = frame};
 }
 
 GameObject& BuildGate(World& world, const GateMaterials& materials, const std::shared_ptr<Mesh>& frame,
@@ -48,6 +65,9 @@ GameObject& BuildGate(World& world, const GateMaterials& materials, const std::s
     holder.GetTransform().SetLocalEulerAngles({-90, 0, 0});
     for (float lane : PartLanes)
         BuildObstacle(world, holder, lane, bar, materials.obstacle);
+    // Parts 0 and 1, in the side lanes, point toward each other.
+    screenart::AddArrowMarkers(world, holder.Child(0), SideBarMarkers(0, materials.frame));
+    screenart::AddArrowMarkers(world, holder.Child(1), SideBarMarkers(180, materials.frame));
     return gate;
 }
 } // namespace

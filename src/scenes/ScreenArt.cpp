@@ -301,6 +301,7 @@ void DressGameDisplay(GUI_Game& display, Camera& camera) {
 void AddArrowMarkers(World& world, GameObject& part, const ArrowMarkerLook& look) {
     GameObject& arrow = world.Create("Arrow", &part);
     arrow.GetTransform().SetLocalPosition(look.spritePosition);
+    arrow.GetTransform().SetLocalEulerAngles(look.spriteEuler);
     auto& sprite = arrow.Add<SpriteRenderer>();
     sprite.sprite = ArrowSprite();
     sprite.size = look.spriteSize;
@@ -308,6 +309,8 @@ void AddArrowMarkers(World& world, GameObject& part, const ArrowMarkerLook& look
     arrow.Add<ArrowSpriteScript>();
 
     auto mesh = Mesh::Triangle(look.triangleSize);
+    for (Vec3& vertex : mesh->vertices)
+        vertex.z += look.triangleLift;
     struct Side {
         const char* name;
         float x;
@@ -317,7 +320,7 @@ void AddArrowMarkers(World& world, GameObject& part, const ArrowMarkerLook& look
                       Side{"Triangle-R", ArrowTriangleScript::SideOffset, 0}}) {
         GameObject& triangle = world.Create(side.name, &part);
         triangle.GetTransform().SetLocalPosition({side.x, 0, 1});
-        triangle.GetTransform().SetLocalEulerAngles({0, 0, side.roll});
+        triangle.GetTransform().SetLocalEulerAngles(look.triangleEuler + Vec3(0, 0, side.roll));
         auto& body = triangle.Add<MeshRenderer>();
         body.mesh = mesh;
         body.sharedMaterial = look.triangleMaterial;

@@ -38,8 +38,13 @@ void DressGameDisplay(GUI_Game& display, Camera& camera);
 
 struct ArrowMarkerLook {
     Vec3 spritePosition{0, 0, 1}; // relative to the part
+    Vec3 spriteEuler{0, 0, 0};    // the sprite's image points along its own +x
     Vec2 spriteSize{1.5f, 1.5f};
     float triangleSize = 0.4f;
+    // The triangles' turn on their part (Triangle-L is rolled half a turn more, to point along -x),
+    // and how far their mesh stands off their origin along their own z, out of the part's body.
+    Vec3 triangleEuler{0, 0, 0};
+    float triangleLift = 0;
     std::shared_ptr<Material> triangleMaterial; // null: the renderer's default look
 };
 // Builds, under a part of a gate, an arrow sprite with ArrowSpriteScript and the triangles

@@ -5,6 +5,8 @@
 #include "follower/FollowerScript.h"
 #include "rules/ScoringScript.h"
 #include "scenes/Dimensions.h"
+#include "screens/ArrowSpriteScript.h"
+#include "screens/ArrowTriangleScript.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -80,6 +82,56 @@ TEST(GateTemplate, BuildsAGateWhosePartsAreObstaclesUnderItsPartHolder) {
         EXPECT_EQ(CourseWorld::RenderersOn(*gate), (std::array<bool, 3>{false, false, false}));
     }
     EXPECT_NE(course.gateMaterials.frame, course.gateMaterials.obstacle);
+}
+
+TEST(GateTemplate, TheSideBarsCarryArrowMarkersShownAtOneLifeOnTheirCraftSidePointingAcross) {
+    ResetGameWideFields();
+    CourseWorld course;
+    GameObject& gate = course.NewGate({0, 0, 60});
+    auto marker = [](GameObject& part, const std::string& name) -> GameObject& {
+        for (Transform* child : part.GetTransform().Children())
+            if (child->Owner().Name() == name)
+                return child->Owner();
+        throw std::runtime_error("no marker " + name + " on " + part.Name());
+    };
+    for (size_t i : {0u, 1u}) {
+        EXPECT_NE(marker(GatePart(gate, i), "Arrow").Get<ArrowSpriteScript>(), nullptr);
+        for (const char* name : {"Triangle-L", "Triangle-R"}) {
+            EXPECT_NE(marker(GatePart(gate, i), name).Get<ArrowTriangleScript>(), nullptr);
+            EXPECT_EQ(marker(GatePart(gate, i), name).Get<MeshRenderer>()->sharedMaterial,
+                      course.gateMaterials.frame);
+        }
+    }
+    EXPECT_EQ(GatePart(gate, 2).GetTransform().ChildCount(), 0u);
+
+    ScoringScript::Life = 2;
+    ArrangeGateParts(gate, {true, true, false});
+    course.world.Frames(2);
+    for (size_t i : {0u, 1u})
+        EXPECT_FALSE(marker(GatePart(gate, i), "Arrow").Get<Renderer>()->IsEnabled()) << "two lives";
+
+    ScoringScript::Life = 1;
+    for (size_t shown : {0u, 1u}) {
+        SCOPED_TRACE(testing::Message() << "part " << shown << " and the middle one shown");
+        ArrangeGateParts(gate, {shown == 0, shown == 1, true});
+        course.world.Frames(1);
+        GameObject& part = GatePart(gate, shown);
+        float nearFace = part.GetTransform().Position().z - ObstacleDepth / 2;
+        for (const char* name : {"Arrow", "Triangle-L", "Triangle-R"}) {
+            SCOPED_TRACE(name);
+            GameObject& shape = marker(part, name);
+            EXPECT_TRUE(shape.Get<Renderer>()->IsEnabled());
+            // Flat across the flight line, in front of the bar as the craft comes.
+            Transform& placed = shape.GetTransform();
+            EXPECT_NEAR(std::abs(placed.Forward().z), 1, 1e-4f);
+            auto* body = shape.Get<MeshRenderer>();
+            for (Vec3 corner : body ? body->mesh->vertices : std::vector<Vec3>{Vec3(0)})
+                EXPECT_LT(placed.TransformPoint(corner).z, nearFace);
+        }
+        // The arrow points over the middle lane, toward the other side.
+        Vec3 across = GatePart(gate, 2).GetTransform().Position() - part.GetTransform().Position();
+        EXPECT_GT(glm::dot(marker(part, "Arrow").GetTransform().Right(), across), 0);
+    }
 }
 
 TEST(GateTemplate, BuildsAPointsPickupWithASharedLook) {
