@@ -1,11 +1,16 @@
 #include "platform/App.h"
 
 #include "platform/InputScript.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <random>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -13,13 +18,29 @@ constexpr int ExitFailure = 1;
 constexpr int ExitBadArguments = 2;
 
 int BadArguments(const std::string& line) {
-    std::fprintf(stderr, "kelpira: %s\n%s", line.c_str(), Usage());
+    std::fprintf(stderr, "kelpira: %s\n%s", EscapeControls(line).c_str(), Usage());
     return ExitBadArguments;
 }
 
 int Failure(const std::string& line) {
-    std::fprintf(stderr, "kelpira: %s\n", line.c_str());
+    std::fprintf(stderr, "kelpira: %s\n", EscapeControls(line).c_str());
     return ExitFailure;
+}
+
+// A file the run will write: checked before anything is made, so a bad path costs no run.
+bool CanWrite(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::path file(path);
+    fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (fs::is_directory(file, ignored))
+        error = path + " is a folder";
+    else if (fs::exists(file, ignored) ? access(path.c_str(), W_OK) != 0
+                                       : access(folder.c_str(), W_OK | X_OK) != 0)
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    else
+        return true;
+    return false;
 }
 
 bool RunOver(const World& world, const Options& options) {
@@ -55,6 +76,10 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
     auto script = std::make_shared<InputScript>();
     if (!options.inputFile.empty() && !script->Load(options.inputFile, error))
         return BadArguments("--input " + error);
+    if (!options.traceFile.empty() && !CanWrite(options.traceFile, error))
+        return BadArguments("--trace: " + error);
+    if (!options.captureFile.empty() && !CanWrite(options.captureFile, error))
+        return BadArguments("--capture: " + error);
     if (options.frames && *options.frames == 0)
         return 0;
 
@@ -68,29 +93,31 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
 
     world = std::make_unique<World>(*backend);
     world->GetRandom().Seed(options.seed ? *options.seed : std::random_device{}());
-    world->GetStore().Open(ResolveDataDir(options), world->GetLog());
     world->AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().FrameTime(), input); });
+    install(*world, options);
+    if (!world->HasScene(options.scene))
+        return BadArguments("--scene " + std::to_string(options.scene) + ": no such scene");
 
+    // Only now, with every argument good, are the trace and the store made.
     if (!options.traceFile.empty()) {
         if (!trace.Open(options.traceFile, error))
             return Failure(error);
         world->SetTraceSink([this](World& w) { trace.WriteFrame(w); });
     }
-
-    install(*world, options);
-    if (!world->HasScene(options.scene))
-        return BadArguments("--scene " + std::to_string(options.scene) + ": no such scene");
+    world->GetStore().Open(ResolveDataDir(options), world->GetLog());
     world->LoadScene(options.scene);
     return std::nullopt;
 }
 
 bool App::Step() {
-    return world->Step() && !RunOver(*world, options);
+    return world->Step() && !RunOver(*world, options) && !trace.Failed();
 }
 
 int App::Finish() {
+    std::string error;
+    if (!trace.Close(error))
+        return Failure(error);
     if (!options.captureFile.empty()) {
-        std::string error;
         ScreenSize size = backend->Screen();
         Image frame =
             backend->ReadScreen({0, 0, static_cast<float>(size.width), static_cast<float>(size.height)});

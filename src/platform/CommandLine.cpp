@@ -1,6 +1,7 @@
 #include "platform/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -22,7 +23,7 @@ bool ParseSize(std::string_view text, ScreenSize& size) {
     if (x == std::string_view::npos)
         return false;
     return ParseNumber(text.substr(0, x), size.width) && ParseNumber(text.substr(x + 1), size.height) &&
-           size.width > 0 && size.height > 0 && size.width <= 16384 && size.height <= 16384;
+           size.width > 0 && size.height > 0 && size.width <= MaxScreenSide && size.height <= MaxScreenSide;
 }
 } // namespace
 
@@ -66,7 +67,7 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
             if (!value(v))
                 return std::nullopt;
             if (!ParseSize(v, options.size))
-                return bad("WIDTHxHEIGHT", v);
+                return bad("WIDTHxHEIGHT, each side 1 to " + std::to_string(MaxScreenSide), v);
             options.sizeGiven = true;
         } else if (arg == "--scene") {
             if (!value(v))
@@ -84,8 +85,8 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
             double seconds = 0;
             if (!value(v))
                 return std::nullopt;
-            if (!ParseNumber(v, seconds) || seconds < 0)
-                return bad("seconds", v);
+            if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || seconds < 0)
+                return bad("a finite number of seconds", v);
             options.seconds = seconds;
         } else if (arg == "--frames") {
             uint64_t frames = 0;

@@ -26,6 +26,9 @@ struct Options {
     bool version = false;
 };
 
+// The largest --size side taken; the desktop backend also refuses what the GL driver cannot draw.
+constexpr int MaxScreenSide = 8192;
+
 const char* Usage();
 
 // Parses argv; on a bad argument, error holds one line that says what is wrong.

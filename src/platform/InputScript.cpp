@@ -3,6 +3,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,14 +76,30 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = path + " is a folder, not a script";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot read " + path;
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!Parse(text.str(), error)) {
+    // One byte more than the limit tells a script that is too long from one that just fits.
+    std::string text(MaxBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > MaxBytes) {
+        error =
+            path + " is longer than " + std::to_string(MaxBytes >> 20) + " MiB, the most a script may hold";
+        return false;
+    }
+    if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;
     }

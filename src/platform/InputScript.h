@@ -20,11 +20,14 @@ class InputScript {
 
     // Parses the whole text; on a malformed line, error names its number and nothing is kept.
     bool Parse(const std::string& text, std::string& error);
+    // Reads a regular file (or a pipe) of at most MaxBytes and parses it.
     bool Load(const std::string& path, std::string& error);
     // Feeds every event due by this game time, in file order.
     void Feed(double now, Input& input);
     void Add(Event event) { events.push_back(std::move(event)); }
     bool Done() const { return next >= events.size(); }
+
+    static constexpr size_t MaxBytes = 16 << 20;
 
   private:
     std::vector<Event> events;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
 
@@ -29,9 +30,10 @@ std::string NewUserId() {
 std::string DateText(int64_t seconds) {
     std::time_t time = static_cast<std::time_t>(seconds);
     std::tm parts{};
-    gmtime_r(&time, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    char text[32];
+    // A date no calendar can show (from a damaged or foreign store) shows as nothing.
+    if (!gmtime_r(&time, &parts) || std::strftime(text, sizeof text, "%Y-%m-%d", &parts) == 0)
+        return "";
     return text;
 }
 
@@ -42,7 +44,7 @@ GuiStyle Style(const char* name, float size, TextAlignment alignment) {
 // A prepared statement that finalises itself; empty when there is no database or the SQL fails.
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql) {
+    Statement(sqlite3* db, const char* sql) : db(db) {
         if (db)
             sqlite3_prepare_v2(db, sql, -1, &handle, nullptr);
     }
@@ -59,8 +61,12 @@ class Statement {
         sqlite3_bind_int64(handle, index, value);
         return *this;
     }
-    bool Row() { return sqlite3_step(handle) == SQLITE_ROW; }
-    bool Done() { return sqlite3_step(handle) == SQLITE_DONE; }
+    bool Row() { return Step() == SQLITE_ROW; }
+    bool Done() { return Step() == SQLITE_DONE; }
+    // The last step neither gave a row nor ended: the database failed; empty when it did not.
+    std::string Failure() const {
+        return code == SQLITE_ROW || code == SQLITE_DONE || code == SQLITE_OK ? "" : sqlite3_errmsg(db);
+    }
     std::string Text(int column) const {
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
         return text ? text : "";
@@ -68,8 +74,17 @@ class Statement {
     int64_t Integer(int column) const { return sqlite3_column_int64(handle, column); }
 
   private:
+    int Step() { return code = sqlite3_step(handle); }
+
+    sqlite3* db;
     sqlite3_stmt* handle = nullptr;
+    int code = SQLITE_OK;
 };
+
+// Best first; of equal scores, the one reached first.
+bool Ranks(const LocalGameServices::Score& a, const LocalGameServices::Score& b) {
+    return a.value != b.value ? a.value > b.value : a.reportedAt < b.reportedAt;
+}
 } // namespace
 
 std::string GroupDigits(int64_t value) {
@@ -99,15 +114,26 @@ void LocalGameServices::CreateTables() {
     sqlite3* db = world.GetStore().Database();
     if (!db)
         return;
+    // The indexes keep start-up and the leaderboard screen independent of the games played.
     tablesReady = sqlite3_exec(db,
                                "CREATE TABLE IF NOT EXISTS local_player "
                                "(slot INTEGER PRIMARY KEY CHECK (slot = 1), user_id TEXT NOT NULL);"
                                "CREATE TABLE IF NOT EXISTS leaderboard_scores (leaderboard TEXT NOT NULL, "
-                               "user_id TEXT NOT NULL, score INTEGER NOT NULL, reported_at INTEGER NOT NULL)",
+                               "user_id TEXT NOT NULL, score INTEGER NOT NULL, reported_at INTEGER NOT NULL);"
+                               "CREATE INDEX IF NOT EXISTS leaderboard_scores_by_rank "
+                               "ON leaderboard_scores (leaderboard, score DESC, reported_at);"
+                               "CREATE INDEX IF NOT EXISTS leaderboard_scores_by_player "
+                               "ON leaderboard_scores (leaderboard, user_id, score DESC, reported_at)",
                                nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!tablesReady)
         world.GetLog().Warning(std::string("game services: cannot keep scores in the store (") +
                                sqlite3_errmsg(db) + "); they are kept for this run only");
+}
+
+bool LocalGameServices::Failed(const std::string& why) const {
+    if (!why.empty())
+        world.GetStore().Fail("cannot read the leaderboard: " + why);
+    return !why.empty();
 }
 
 void LocalGameServices::Activate() {
@@ -118,14 +144,16 @@ void LocalGameServices::Activate() {
 }
 
 std::string LocalGameServices::LoadOrCreateUserId() {
-    Statement read(Database(), "SELECT user_id FROM local_player WHERE slot = 1");
-    if (read && read.Row())
-        return read.Text(0);
     std::string id = NewUserId();
-    Statement write(Database(), "INSERT INTO local_player (slot, user_id) VALUES (1, ?)");
-    if (write && !write.Bind(1, id).Done())
+    // One statement: a second instance on the same folder keeps the profile the first one made.
+    Statement create(Database(), "INSERT OR IGNORE INTO local_player (slot, user_id) VALUES (1, ?)");
+    if (create && !create.Bind(1, id).Done())
         world.GetLog().Warning(
             "game services: cannot store the player profile; it is kept for this run only");
+    Statement read(Database(), "SELECT user_id FROM local_player WHERE slot = 1");
+    if (read && read.Row() && !read.Text(0).empty())
+        return read.Text(0);
+    Failed(read.Failure());
     return id;
 }
 
@@ -169,32 +197,51 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
     });
 }
 
-std::vector<LocalGameServices::Score> LocalGameServices::ScoresOf(const std::string& leaderboardId) const {
+std::vector<LocalGameServices::Score> LocalGameServices::TopScores(const std::string& leaderboardId,
+                                                                   size_t count) const {
     std::vector<Score> scores;
     Statement select(Database(),
-                     "SELECT user_id, score, reported_at FROM leaderboard_scores WHERE leaderboard = ?");
+                     "SELECT user_id, score, reported_at FROM leaderboard_scores WHERE leaderboard = ? "
+                     "ORDER BY score DESC, reported_at, rowid LIMIT ?");
     if (select) {
-        select.Bind(1, leaderboardId);
+        select.Bind(1, leaderboardId).Bind(2, static_cast<int64_t>(count));
         while (select.Row())
             scores.push_back({leaderboardId, select.Text(0), select.Integer(1), select.Integer(2)});
+        if (Failed(select.Failure()))
+            scores.clear();
     }
     for (const Score& score : keptInMemory)
         if (score.leaderboardId == leaderboardId)
             scores.push_back(score);
-    // Best first; of equal scores, the one reached first.
-    std::stable_sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) {
-        return a.value != b.value ? a.value > b.value : a.reportedAt < b.reportedAt;
-    });
+    std::stable_sort(scores.begin(), scores.end(), Ranks);
+    if (scores.size() > count)
+        scores.resize(count);
     return scores;
 }
 
-LocalGameServices::OwnEntry LocalGameServices::OwnEntryOf(const std::vector<Score>& scores) const {
-    auto best =
-        std::find_if(scores.begin(), scores.end(), [&](const Score& s) { return s.userId == userId; });
-    if (userId.empty() || best == scores.end())
+LocalGameServices::OwnEntry LocalGameServices::OwnEntryOn(const std::string& leaderboardId) const {
+    if (userId.empty())
         return {};
-    auto above =
-        std::count_if(scores.begin(), scores.end(), [&](const Score& s) { return s.value > best->value; });
+    std::optional<Score> best;
+    Statement own(Database(), "SELECT score, reported_at FROM leaderboard_scores WHERE leaderboard = ? AND "
+                              "user_id = ? ORDER BY score DESC, reported_at, rowid LIMIT 1");
+    if (own && own.Bind(1, leaderboardId).Bind(2, userId).Row())
+        best = Score{leaderboardId, userId, own.Integer(0), own.Integer(1)};
+    Failed(own.Failure());
+    for (const Score& score : keptInMemory)
+        if (score.leaderboardId == leaderboardId && score.userId == userId && (!best || Ranks(score, *best)))
+            best = score;
+    if (!best)
+        return {};
+    int64_t above = 0;
+    Statement count(Database(),
+                    "SELECT count(*) FROM leaderboard_scores WHERE leaderboard = ? AND score > ?");
+    if (count && count.Bind(1, leaderboardId).Bind(2, best->value).Row())
+        above = count.Integer(0);
+    Failed(count.Failure());
+    for (const Score& score : keptInMemory)
+        if (score.leaderboardId == leaderboardId && score.value > best->value)
+            ++above;
     return {static_cast<int>(above) + 1, *best};
 }
 
@@ -203,7 +250,7 @@ void LocalGameServices::LoadOwnScore(const std::string& leaderboardId,
     LeaderboardScores result{.valid = !userId.empty(), .leaderboardId = leaderboardId, .own = {}};
     if (result.valid) {
         lastLeaderboardId = leaderboardId;
-        OwnEntry own = OwnEntryOf(ScoresOf(leaderboardId));
+        OwnEntry own = OwnEntryOn(leaderboardId);
         if (own.rank > 0)
             result.own = {userId, GroupDigits(own.best.value)};
     }
@@ -217,7 +264,10 @@ std::string LocalGameServices::LeaderboardToShow() const {
     if (!lastLeaderboardId.empty())
         return lastLeaderboardId;
     Statement latest(Database(), "SELECT leaderboard FROM leaderboard_scores ORDER BY rowid DESC LIMIT 1");
-    return latest && latest.Row() ? latest.Text(0) : std::string();
+    if (latest && latest.Row())
+        return latest.Text(0);
+    Failed(latest.Failure());
+    return "";
 }
 
 void LocalGameServices::ShowLeaderboard() {
@@ -225,10 +275,9 @@ void LocalGameServices::ShowLeaderboard() {
         world.GetLog().Warning("game services: not activated, no leaderboard to show");
         return;
     }
-    shownScores = ScoresOf(LeaderboardToShow());
-    shownOwn = OwnEntryOf(shownScores);
-    if (shownScores.size() > RowsShown)
-        shownScores.resize(RowsShown);
+    std::string leaderboardId = LeaderboardToShow();
+    shownScores = TopScores(leaderboardId, RowsShown);
+    shownOwn = OwnEntryOn(leaderboardId);
     leaderboardShown = true;
 }
 

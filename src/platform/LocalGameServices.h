@@ -40,13 +40,14 @@ class LocalGameServices : public GameServicesClient {
 
     static constexpr size_t RowsShown = 10;
 
-  private:
     struct Score {
         std::string leaderboardId;
         std::string userId;
         int64_t value = 0;
         int64_t reportedAt = 0;
     };
+
+  private:
     struct OwnEntry {
         int rank = 0; // 0: no score yet
         Score best;
@@ -56,9 +57,11 @@ class LocalGameServices : public GameServicesClient {
     void CreateTables();
     std::string LoadOrCreateUserId();
     bool Save(const Score& score);
-    std::vector<Score> ScoresOf(const std::string& leaderboardId) const;
+    // A failed query (why is not empty) closes the store, reported; true then.
+    bool Failed(const std::string& why) const;
+    std::vector<Score> TopScores(const std::string& leaderboardId, size_t count) const;
+    OwnEntry OwnEntryOn(const std::string& leaderboardId) const;
     std::string LeaderboardToShow() const;
-    OwnEntry OwnEntryOf(const std::vector<Score>& scores) const;
     void DrawRow(float top, const std::string& rank, const Score& score);
 
     World& world;

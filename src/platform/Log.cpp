@@ -14,11 +14,28 @@ const char* LevelName(LogLevel level) {
     return "info";
 }
 
+std::string EscapeControls(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 void Log::Write(LogLevel level, std::string text) {
     if (echo)
-        std::fprintf(stderr, "kelpira: %s: %s\n", LevelName(level), text.c_str());
+        std::fprintf(stderr, "kelpira: %s: %s\n", LevelName(level), EscapeControls(text).c_str());
     thisFrame.push_back({level, text});
     all.push_back({level, std::move(text)});
+    if (all.size() > KeptLines)
+        all.pop_front();
 }
 
 bool Log::Contains(LogLevel level, const std::string& part) const {

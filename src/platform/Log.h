@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,11 @@ struct LogLine {
     std::string text;
 };
 
-// Info, warning and error lines: printed to standard error, kept for the frame's trace, and kept
-// whole for tests that read them back.
+// Control characters as escapes: text from files cannot move the terminal or forge a line.
+std::string EscapeControls(const std::string& text);
+
+// Info, warning and error lines: printed to standard error (escaped), kept for the frame's trace,
+// and the latest ones kept whole for tests that read them back.
 class Log {
   public:
     void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
@@ -20,13 +25,16 @@ class Log {
     void Write(LogLevel level, std::string text);
 
     void SetEcho(bool value) { echo = value; }
-    const std::vector<LogLine>& All() const { return all; }
+    // The last KeptLines lines; a long run does not grow.
+    const std::deque<LogLine>& All() const { return all; }
     const std::vector<LogLine>& ThisFrame() const { return thisFrame; }
     void BeginFrame() { thisFrame.clear(); }
     bool Contains(LogLevel level, const std::string& part) const;
 
+    static constexpr size_t KeptLines = 1000;
+
   private:
     bool echo = true;
-    std::vector<LogLine> all;
+    std::deque<LogLine> all;
     std::vector<LogLine> thisFrame;
 };

@@ -3,7 +3,15 @@
 #include "platform/Json.h"
 #include "platform/World.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+// Lines are written in chunks of about this size.
+constexpr size_t FlushBytes = 1 << 16;
+
 bool IsListedByDefault(const GameObject& object) {
     return object.Tag() != "Untagged";
 }
@@ -80,13 +88,53 @@ void WriteLog(World& world, JsonWriter& json) {
 }
 } // namespace
 
-bool Trace::Open(const std::string& path, std::string& error) {
-    file.open(path, std::ios::trunc);
-    if (!file) {
-        error = "cannot write the trace file " + path;
+bool Trace::Open(const std::string& to, std::string& error) {
+    path = to;
+    file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) {
+        error = "cannot write the trace file " + path + ": " + std::strerror(errno);
         return false;
     }
     return true;
+}
+
+Trace::~Trace() {
+    std::string ignored;
+    Close(ignored);
+}
+
+void Trace::Flush() {
+    size_t done = 0;
+    while (done < pending.size() && failure.empty()) {
+        ssize_t count = ::write(file, pending.data() + done, pending.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            failure = std::strerror(count < 0 ? errno : ENOSPC);
+        else
+            done += static_cast<size_t>(count);
+    }
+    if (failure.empty()) {
+        written += static_cast<long long>(done);
+    } else {
+        // Back to the last whole line; a device such as /dev/full has nothing to cut.
+        int ignored = ftruncate(file, written);
+        (void)ignored;
+    }
+    pending.clear();
+}
+
+bool Trace::Close(std::string& error) {
+    if (file >= 0) {
+        if (failure.empty())
+            Flush();
+        if (::close(file) != 0 && failure.empty())
+            failure = std::strerror(errno);
+        file = -1;
+    }
+    if (!failure.empty())
+        error = "cannot write the trace file " + path + ": " + failure;
+    return failure.empty();
 }
 
 void Trace::WriteFrame(World& world) {
@@ -105,5 +153,10 @@ void Trace::WriteFrame(World& world) {
     WriteAudio(world, json);
     WriteLog(world, json);
     json.EndObject();
-    file << json.Text() << '\n';
+    if (file < 0 || !failure.empty())
+        return;
+    pending += json.Text();
+    pending += '\n';
+    if (pending.size() >= FlushBytes)
+        Flush();
 }

@@ -11,7 +11,23 @@ GlScreen::GlScreen() : graphics(std::make_unique<DesktopGraphics>()) {}
 
 GlScreen::~GlScreen() = default;
 
+namespace {
+bool FitsTheDriver(ScreenSize size, std::string& error) {
+    GLint largest = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    int side = std::min({largest, viewport[0], viewport[1]});
+    if (std::max(size.width, size.height) <= side)
+        return true;
+    error = "--size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+            " is more than the GL driver draws (" + std::to_string(side) + " a side at most)";
+    return false;
+}
+} // namespace
+
 bool GlScreen::Init(const std::string& fontPath, ScreenSize size, std::string& error) {
+    if (!FitsTheDriver(size, error))
+        return false;
     if (!graphics->font.Open(fontPath, error) || !graphics->scene.Init(error) || !graphics->gui.Init(error))
         return false;
     graphics->frame.Resize(size.width, size.height);
