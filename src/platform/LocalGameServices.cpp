@@ -170,11 +170,16 @@ void LocalGameServices::SignIn(std::function<void(bool)> done) {
 bool LocalGameServices::Save(const Score& score) {
     Statement insert(Database(), "INSERT INTO leaderboard_scores (leaderboard, user_id, score, reported_at) "
                                  "VALUES (?, ?, ?, ?)");
-    return insert && insert.Bind(1, score.leaderboardId)
-                         .Bind(2, score.userId)
-                         .Bind(3, score.value)
-                         .Bind(4, score.reportedAt)
-                         .Done();
+    if (insert && insert.Bind(1, score.leaderboardId)
+                      .Bind(2, score.userId)
+                      .Bind(3, score.value)
+                      .Bind(4, score.reportedAt)
+                      .Done())
+        return true;
+    // A full disk, say: the store goes on in memory, and so do the scores.
+    if (insert)
+        world.GetStore().Fail("cannot store the score: " + insert.Failure());
+    return false;
 }
 
 void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
@@ -183,11 +188,8 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
     if (reported) {
         lastLeaderboardId = leaderboardId;
         Score entry{leaderboardId, userId, score, now()};
-        if (!Save(entry)) {
-            if (Database())
-                world.GetLog().Warning("game services: cannot store the score; it is kept for this run only");
+        if (!Save(entry))
             keptInMemory.push_back(std::move(entry));
-        }
     } else {
         world.GetLog().Warning("game services: not signed in, the score is not reported");
     }

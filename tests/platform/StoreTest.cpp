@@ -1,9 +1,13 @@
 #include "platform/Store.h"
+#include "platform/LocalGameServices.h"
 #include "platform/Log.h"
+#include "support/TestWorld.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,5 +63,74 @@ TEST(Store, AFileThatIsNoStoreIsReportedKeptAndTheGameGoesOnInMemory) {
     std::ifstream kept(file);
     std::string text((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(text, junk);
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+bool PassesIntegrityCheck(const std::filesystem::path& folder) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open((folder / Store::FileName).c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            result += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result == "ok";
+}
+
+// Raises "BestScore" and reports each new best, telling the parent of every write done, until
+// it is killed.
+[[noreturn]] void WriteScoresForever(const std::filesystem::path& folder, int tellParent) {
+    auto* world = new TestWorld;
+    world->GetLog().SetEcho(false);
+    world->GetStore().Open(folder, world->GetLog());
+    auto services = MakeLocalGameServices(world->Engine(), [] { return int64_t{1798020000}; });
+    services->Activate();
+    services->SignIn({});
+    for (;;) {
+        int best = world->GetStore().GetInt("BestScore") + 1;
+        world->GetStore().SetInt("BestScore", best);
+        services->ReportScore(best, "board-of-eighteen1", {});
+        if (write(tellParent, &best, sizeof best) != sizeof best)
+            _exit(1);
+    }
+}
+} // namespace
+
+TEST(Store, KilledAtAnyPointWhileWritingItOpensWholeAndTheBestNeverGoesDown) {
+    auto folder = FreshFolder("kill");
+    int best = 0;
+    for (int writesBeforeKill = 1; writesBeforeKill <= 40; ++writesBeforeKill) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            WriteScoresForever(folder, pipeEnds[1]);
+        }
+        close(pipeEnds[1]);
+        int written = best;
+        for (int i = 0; i < writesBeforeKill; ++i)
+            ASSERT_EQ(read(pipeEnds[0], &written, sizeof written), static_cast<ssize_t>(sizeof written));
+        // The child is most likely in the middle of its next write now.
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pipeEnds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ASSERT_TRUE(PassesIntegrityCheck(folder)) << "after kill " << writesBeforeKill;
+        Log log;
+        Store store;
+        ASSERT_TRUE(store.Open(folder, log));
+        int stored = store.GetInt("BestScore");
+        EXPECT_GE(stored, written) << "a write the child had finished was lost";
+        EXPECT_GE(stored, best) << "the best score went down";
+        best = stored;
+    }
     std::filesystem::remove_all(folder);
 }

@@ -1,4 +1,5 @@
 #include "platform/LocalGameServices.h"
+#include "platform/Store.h"
 #include "services/ServiceDoubles.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,4 +207,51 @@ TEST(GroupDigits, GroupsThousandsWithCommas) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(GroupDigits(c.value), c.text);
+}
+
+TEST(LocalGameServices, InstancesStartingTogetherOnOneFolderShareOneProfile) {
+    auto folder = FreshFolder("together");
+    constexpr int Instances = 4, ScoresEach = 5;
+    int startGun[2];
+    ASSERT_EQ(pipe(startGun), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < Instances; ++i) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(startGun[1]);
+            char go;
+            if (read(startGun[0], &go, 1) != 0) // all start when the parent closes its end
+                _exit(3);
+            auto* s = new ServicesWorld(folder);
+            s->world.GetLog().SetEcho(false);
+            bool ok = s->SignIn();
+            for (int score = 1; score <= ScoresEach; ++score)
+                ok = s->Report(score) && ok;
+            _exit(ok && s->world.GetStore().IsPersistent() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(startGun[0]);
+    close(startGun[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an instance failed";
+    }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / Store::FileName).c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT count(*), sum(user_id = (SELECT user_id FROM local_player)), "
+                       "(SELECT count(*) FROM local_player) FROM leaderboard_scores",
+                       -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), Instances * ScoresEach) << "every score is stored";
+    EXPECT_EQ(sqlite3_column_int(statement, 1), Instances * ScoresEach) << "all under the one profile";
+    EXPECT_EQ(sqlite3_column_int(statement, 2), 1);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    std::filesystem::remove_all(folder);
 }
