@@ -1,5 +1,5 @@
 # The two commands of the README: `make play` and `make test`. Each sets up what it needs.
-.PHONY: play test deps build build-asan test-release test-asan bench format clean
+.PHONY: play test deps build build-asan test-release test-asan bench format check-format clean
 
 ARGS ?=
 
@@ -30,6 +30,10 @@ bench: build
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# Fails, naming the files, when any file is not as the repo's .clang-format writes it.
+check-format: deps
+	@clang-format --dry-run -Werror $$(git ls-files '*.h' '*.cpp')
 
 clean:
 	rm -rf build

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "support/TestWorld.h"
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -132,5 +133,46 @@ TEST(Store, KilledAtAnyPointWhileWritingItOpensWholeAndTheBestNeverGoesDown) {
         EXPECT_GE(stored, best) << "the best score went down";
         best = stored;
     }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Store, ForeignRowsNeitherCrashTheGameNorGetOverwritten) {
+    auto folder = FreshFolder("foreign");
+    {
+        Log log;
+        Store store;
+        ASSERT_TRUE(store.Open(folder, log));
+        store.SetInt("SelectedMode", 2);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / Store::FileName).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO settings VALUES (NULL, 7);"
+                           "INSERT INTO settings VALUES ('BestScore', 2147483648)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    Log log;
+    log.SetEcho(false);
+    Store store;
+    ASSERT_TRUE(store.Open(folder, log));
+    EXPECT_EQ(store.GetInt("BestScore"), INT_MAX) << "held, not wrapped to a negative";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"BestScore\" holds 2147483648"));
+    store.SetInt("BestScore", 9);
+    store.Fail("a write failed"); // where a NULL key once crashed the game
+    EXPECT_EQ(store.GetInt("SelectedMode"), 2);
+    EXPECT_EQ(store.GetInt("BestScore"), 9);
+    EXPECT_EQ(log.All().size(), 2u);
+
+    Store again;
+    ASSERT_TRUE(again.Open(folder, log));
+    sqlite3_open((folder / Store::FileName).c_str(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'BestScore'", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(statement, 0), 2147483648) << "the stored value was overwritten";
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
     std::filesystem::remove_all(folder);
 }

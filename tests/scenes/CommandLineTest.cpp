@@ -1,8 +1,10 @@
 #include "support/Run.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 int CountLines(const std::string& text) {
@@ -28,6 +30,16 @@ TEST(CommandLine, ExitStatusAndOneClearLine) {
         {"--headless --input " + folder.File("bad.txt"), 2, "line 2"},
         {"--headless --input " + folder.File("missing.txt"), 2, "cannot read"},
         {"--headless --capture x.png", 2, "has no pixels"},
+        {"--headless --seconds nan", 2, "--seconds expects a finite number"},
+        {"--headless --seconds inf", 2, "--seconds expects a finite number"},
+        {"--headless --size 16384x16384", 2, "each side 1 to 8192"},
+        {"--headless --input " + folder.Path().string(), 2, "is a folder, not a script"},
+        {"--headless --input /dev/zero", 2, "longer than 16 MiB"},
+        {"--headless --frames 2 --trace " + folder.File("none/t.jsonl"), 2, "--trace: cannot write"},
+        {"--headless --frames 2 --trace " + folder.Path().string(), 2, "is a folder"},
+        // Found before the window opens, not after the run.
+        {"--frames 2 --capture " + folder.File("none/x.png"), 2, "--capture: cannot write"},
+        {"--headless --seconds 1 --trace /dev/full", 1, "cannot write the trace file /dev/full"},
     };
     for (const Case& c : cases) {
         RunResult run = RunGame(c.arguments + " --data-dir " + folder.File("data"));
@@ -35,8 +47,39 @@ TEST(CommandLine, ExitStatusAndOneClearLine) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
         if (c.status == 2) {
             EXPECT_NE(run.output.find("usage:"), std::string::npos) << "bad arguments come with the usage";
+            EXPECT_FALSE(std::filesystem::exists(folder.File("data"))) << c.arguments << ": a store was made";
         }
+        std::filesystem::remove_all(folder.File("data"));
     }
+}
+
+TEST(CommandLine, TextFromTheStoreCannotForgeALineOrMoveTheTerminal) {
+    TempFolder folder("forged");
+    RunResult first = RunGame("--headless --frames 2 --data-dir " + folder.File("data"));
+    ASSERT_EQ(first.exitStatus, 0) << first.output;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.File("data/kelpira.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db,
+            "INSERT INTO leaderboard_scores SELECT 'CgkI8KelpiraHighSc', user_id, 5, 0 FROM local_player;"
+            "UPDATE leaderboard_scores SET user_id = 'x' || char(10) || 'kelpira: error: forged' || "
+            "char(27) || '[2J' || CAST(X'FF' AS TEXT);"
+            "UPDATE local_player SET user_id = (SELECT user_id FROM leaderboard_scores)",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    RunResult run = RunGame("--headless --frames 3 --data-dir " + folder.File("data") + " --trace " +
+                            folder.File("trace.jsonl"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.output.find("\nkelpira: error: forged"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("x\\x0akelpira: error: forged\\x1b[2J"), std::string::npos) << run.output;
+    // Every trace line is valid UTF-8 (the parser throws on anything else), the stray byte replaced.
+    std::vector<nlohmann::json> frames = ReadTrace(folder.File("trace.jsonl"));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_NE(ReadFile(folder.File("trace.jsonl")).find("forged\\u001b[2J\\ufffd"), std::string::npos);
 }
 
 TEST(CommandLine, WithoutADisplayTheWindowedGameSaysSoAndStops) {

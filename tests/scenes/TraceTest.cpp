@@ -1,7 +1,10 @@
 #include "support/Run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/mount.h>
 
 using nlohmann::json;
 
@@ -83,4 +86,24 @@ TEST(Trace, EveryGameWideFieldIsZeroAtProcessStart) {
         else
             EXPECT_EQ(value.get<double>(), 0) << name;
     }
+}
+
+TEST(Trace, AFullDiskEndsTheRunWithOneLineAndKeepsEveryLineWrittenWhole) {
+    TempFolder folder("tracefull");
+    std::filesystem::path disk = folder.Path() / "disk";
+    std::filesystem::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=200k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    std::string trace = (disk / "trace.jsonl").string();
+    RunResult run = RunGame("--headless --scene 2 --seed 4 --seconds 60 --data-dir " + folder.File("data") +
+                            " --trace " + trace);
+    EXPECT_EQ(run.exitStatus, 1) << run.output;
+    EXPECT_NE(run.output.find("kelpira: cannot write the trace file " + trace + ": No space left on device"),
+              std::string::npos)
+        << run.output;
+    std::string text = ReadFile(trace);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_GT(ReadTrace(trace).size(), 5u); // and each line parses
+    umount(disk.c_str());
 }

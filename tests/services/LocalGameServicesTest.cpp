@@ -255,3 +255,35 @@ TEST(LocalGameServices, InstancesStartingTogetherOnOneFolderShareOneProfile) {
     sqlite3_close(db);
     std::filesystem::remove_all(folder);
 }
+
+TEST(LocalGameServices, OtherPlayersScoresRankAboveTiesByDateAndDatesOutOfRangeShowBlank) {
+    auto folder = FreshFolder("ranks");
+    ServicesWorld s(folder);
+    ASSERT_TRUE(s.SignIn());
+    ASSERT_TRUE(s.Report(50));
+    sqlite3* db = s.world.GetStore().Database();
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO leaderboard_scores VALUES "
+                           "('board-of-eighteen1', 'other', 100, 0), ('board-of-eighteen1', 'other', 60, 0), "
+                           "('board-of-eighteen1', 'other', 50, 1), ('board-of-eighteen1', 'other', 40, "
+                           "9223372036854775807), ('another-board-of-18', 'other', 999, 0)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(s.Load().own.formattedValue, "50");
+    s.services->ShowLeaderboard();
+    s.world.Frames(1);
+    std::vector<std::string> scores, dates;
+    for (const GuiCall& call : s.world.Engine().GetGui().Calls()) {
+        if (call.style == "leaderboard score")
+            scores.push_back(call.text);
+        if (call.style == "leaderboard date")
+            dates.push_back(call.text);
+    }
+    // The player's own 50 was reached last of the two fifties; then the player's own row.
+    EXPECT_EQ(scores, (std::vector<std::string>{"100", "60", "50", "50", "40", "50"}));
+    EXPECT_EQ(dates[4], "") << "a date beyond any calendar";
+    EXPECT_EQ(dates[0], "1970-01-01");
+    std::vector<std::string> texts = s.Texts();
+    EXPECT_TRUE(std::find(texts.begin(), texts.end(), "You: 3.") != texts.end());
+    std::filesystem::remove_all(folder);
+}
