@@ -116,24 +116,20 @@ GameObject* World::FindWithTag(Interned tag) const {
 
 std::vector<GameObject*> World::FindAllWithTag(Interned tag) const {
     std::vector<GameObject*> found;
-    for (GameObject* object : TaggedWith(tag))
-        if (!object->destroyed && object->ActiveInHierarchy())
-            found.push_back(object);
+    ForEachWithTag(tag, [&](GameObject& object) { found.push_back(&object); });
     return found;
 }
 
 GameObject* World::FindNearestWithTag(Interned tag, Vec3 from) const {
     GameObject* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (GameObject* candidate : TaggedWith(tag)) {
-        if (candidate->destroyed || !candidate->ActiveInHierarchy())
-            continue;
-        float distance = SquaredDistance(candidate->GetTransform().Position(), from);
+    ForEachWithTag(tag, [&](GameObject& candidate) {
+        float distance = SquaredDistance(candidate.GetTransform().Position(), from);
         if (distance < best) {
             best = distance;
-            nearest = candidate;
+            nearest = &candidate;
         }
-    }
+    });
     return nearest;
 }
 

@@ -56,6 +56,11 @@ class World {
     // By tag, among objects active in the hierarchy, in creation order.
     GameObject* FindWithTag(Interned tag) const;
     std::vector<GameObject*> FindAllWithTag(Interned tag) const;
+    template <class Call> void ForEachWithTag(Interned tag, Call&& call) const {
+        for (GameObject* object : TaggedWith(tag))
+            if (!object->IsDestroyed() && object->ActiveInHierarchy())
+                call(*object);
+    }
     GameObject* Find(std::string_view name) const;
     // The live object with the tag nearest to the point; the first found wins a tie; null for none.
     GameObject* FindNearestWithTag(Interned tag, Vec3 from) const;

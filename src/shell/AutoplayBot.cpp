@@ -19,19 +19,34 @@ float Wrap180(float degrees) {
     return WrapDegrees(degrees + 180) - 180;
 }
 
-bool HasObstacles(GameObject& gate);
+const BoxCollider* ObstacleOn(const GameObject& object) {
+    auto* box = object.Get<BoxCollider>();
+    return box && box->IsEnabled() && object.Tag() == "Obstacle" ? box : nullptr;
+}
+
+bool HasObstacles(GameObject& object) {
+    if (!object.ActiveInHierarchy())
+        return false;
+    if (ObstacleOn(object))
+        return true;
+    for (Transform* child : object.GetTransform().Children())
+        if (HasObstacles(child->Owner()))
+            return true;
+    return false;
+}
 
 // The gate the spheres meet next: the nearest one ahead that shows obstacles. Its tag does not
 // matter: a gate just cleared by the craft's trigger still has bars for the spheres to pass.
 GameObject* NextGate(World& world, Vec3 from) {
+    static const Interned Tags[] = {"Checkpoint uncleared", "Checkpoint cleared"};
     GameObject* best = nullptr;
-    for (const char* tag : {"Checkpoint uncleared", "Checkpoint cleared"})
-        for (GameObject* gate : world.FindAllWithTag(tag)) {
-            float z = gate->GetTransform().Position().z;
-            if (z > from.z - PassedBehind && HasObstacles(*gate) &&
+    for (Interned tag : Tags)
+        world.ForEachWithTag(tag, [&](GameObject& gate) {
+            float z = gate.GetTransform().Position().z;
+            if (z > from.z - PassedBehind && HasObstacles(gate) &&
                 (!best || z < best->GetTransform().Position().z))
-                best = gate;
-        }
+                best = &gate;
+        });
     return best;
 }
 
@@ -53,39 +68,36 @@ float SphereOffsetOf(GameObject& craft) {
     return sphere ? std::abs(sphere->LocalPosition().x) : 3;
 }
 
-// Distance from a point to the surface of an oriented box collider (negative inside).
-float DistanceToBox(const BoxCollider& box, Vec3 point) {
-    const Transform& transform = box.GetTransform();
-    Vec3 local = glm::inverse(transform.Rotation()) * (point - transform.TransformPoint(box.center));
-    Vec3 half = box.Size() * 0.5f;
+// Distance from a point to the surface of an oriented box (negative inside).
+float DistanceToBox(const AutoplayBot::ObstacleBox& box, Vec3 point) {
+    Vec3 local = box.toLocal * (point - box.center);
+    Vec3 half = box.half;
     Vec3 outside = glm::max(glm::abs(local) - half, Vec3(0));
     float inside = std::min(
         0.0f, std::max({std::abs(local.x) - half.x, std::abs(local.y) - half.y, std::abs(local.z) - half.z}));
     return glm::length(outside) + inside;
 }
 
-void CollectObstacles(GameObject& object, std::vector<const BoxCollider*>& found) {
+// Each box is placed in the world once a frame, not once for every roll tried against it.
+void CollectObstacles(GameObject& object, std::vector<AutoplayBot::ObstacleBox>& found) {
     if (!object.ActiveInHierarchy())
         return;
-    if (auto* box = object.Get<BoxCollider>(); box && box->IsEnabled() && object.Tag() == "Obstacle")
-        found.push_back(box);
+    if (const BoxCollider* box = ObstacleOn(object)) {
+        const Transform& transform = box->GetTransform();
+        found.push_back(
+            {glm::inverse(transform.Rotation()), transform.TransformPoint(box->center), box->Size() * 0.5f});
+    }
     for (Transform* child : object.GetTransform().Children())
         CollectObstacles(child->Owner(), found);
 }
 
-bool HasObstacles(GameObject& gate) {
-    std::vector<const BoxCollider*> found;
-    CollectObstacles(gate, found);
-    return !found.empty();
-}
-
 // How far the nearest obstacle of the gate is from spheres at these world points.
-float Clearance(const std::vector<const BoxCollider*>& obstacles, std::initializer_list<Vec3> spheres,
+float Clearance(const std::vector<AutoplayBot::ObstacleBox>& obstacles, std::initializer_list<Vec3> spheres,
                 float radius) {
     float clearance = std::numeric_limits<float>::infinity();
-    for (const BoxCollider* box : obstacles)
+    for (const AutoplayBot::ObstacleBox& box : obstacles)
         for (Vec3 sphere : spheres)
-            clearance = std::min(clearance, DistanceToBox(*box, sphere) - radius);
+            clearance = std::min(clearance, DistanceToBox(box, sphere) - radius);
     return clearance;
 }
 } // namespace
@@ -148,7 +160,7 @@ AutoplayBot::Steer AutoplayBot::SteerForGate(World& world, GameObject& craft, Ga
 }
 
 std::optional<float> AutoplayBot::ClearRoll(World&, GameObject& craft, GameObject& gate) {
-    std::vector<const BoxCollider*> obstacles;
+    obstacles.clear();
     CollectObstacles(gate, obstacles);
     if (obstacles.empty())
         return std::nullopt;
@@ -175,7 +187,7 @@ std::optional<float> AutoplayBot::ClearRoll(World&, GameObject& craft, GameObjec
 }
 
 std::optional<float> AutoplayBot::ClearLane(World&, GameObject& craft, GameObject& gate) {
-    std::vector<const BoxCollider*> obstacles;
+    obstacles.clear();
     CollectObstacles(gate, obstacles);
     if (obstacles.empty())
         return std::nullopt;

@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/Input.h"
+#include "platform/Math.h"
 #include "platform/Random.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class GameObject;
 class World;
@@ -22,6 +24,13 @@ class AutoplayBot {
     float lapseChance = 0.03f;
     int warmUpGates = 12;
 
+    // An obstacle's box as placed in the world this frame.
+    struct ObstacleBox {
+        Quat toLocal;
+        Vec3 center;
+        Vec3 half;
+    };
+
   private:
     enum class Steer { None, Left, Right };
 
@@ -37,4 +46,5 @@ class AutoplayBot {
     bool lapsing = false;
     Steer held = Steer::None;
     double nextContinuePress = 0;
+    std::vector<ObstacleBox> obstacles; // the gate in view's, kept to spare an allocation a frame
 };
