@@ -3,8 +3,14 @@
 
 ARGS ?=
 
+# Without a display (and without --headless) a short demo plays offscreen into build/demo/.
 play: build
+ifeq ($(DISPLAY)$(WAYLAND_DISPLAY)$(findstring --headless,$(ARGS)),)
+	@echo "make play: no display (DISPLAY and WAYLAND_DISPLAY are unset): playing a short demo offscreen"
+	@SDL_VIDEODRIVER=offscreen ./build/release/kelpira --demo build/demo $(ARGS)
+else
 	./build/release/kelpira $(ARGS)
+endif
 
 test: test-release test-asan
 

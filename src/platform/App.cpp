@@ -43,6 +43,14 @@ bool CanWrite(const std::string& path, std::string& error) {
     return false;
 }
 
+bool MakeFolder(const std::filesystem::path& folder, std::string& error) {
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure)
+        error = "cannot make the folder " + folder.string() + ": " + failure.message();
+    return !failure;
+}
+
 bool RunOver(const World& world, const Options& options) {
     const Clock& clock = world.GetClock();
     if (options.frames)
@@ -82,6 +90,8 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
         return BadArguments("--capture: " + error);
     if (options.frames && *options.frames == 0)
         return 0;
+    if (!options.demoDir.empty() && !MakeFolder(options.demoDir, error))
+        return BadArguments("--demo: " + error);
 
     if (options.headless) {
         backend = std::make_unique<HeadlessBackend>(options.size);

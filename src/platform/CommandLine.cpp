@@ -8,7 +8,7 @@
 const char* Usage() {
     return "usage: kelpira [--headless] [--size WxH] [--fullscreen] [--scene N] [--seed N] [--data-dir DIR]\n"
            "               [--touch] [--seconds S | --frames N] [--input FILE] [--trace FILE]\n"
-           "               [--capture FILE] [--autoplay] [--screenshot-key] [--record N]\n"
+           "               [--capture FILE] [--autoplay] [--screenshot-key] [--record N] [--demo DIR]\n"
            "               [--help] [--version]\n";
 }
 
@@ -95,7 +95,8 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
             if (!ParseNumber(v, frames))
                 return bad("a frame count", v);
             options.frames = frames;
-        } else if (arg == "--data-dir" || arg == "--input" || arg == "--trace" || arg == "--capture") {
+        } else if (arg == "--data-dir" || arg == "--input" || arg == "--trace" || arg == "--capture" ||
+                   arg == "--demo") {
             if (!value(v))
                 return std::nullopt;
             if (v.empty())
@@ -103,6 +104,7 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
             std::string& target = arg == "--data-dir" ? options.dataDir
                                   : arg == "--input"  ? options.inputFile
                                   : arg == "--trace"  ? options.traceFile
+                                  : arg == "--demo"   ? options.demoDir
                                                       : options.captureFile;
             target = v;
         } else {
@@ -118,12 +120,19 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
         error = "--capture needs a window: the headless backend has no pixels";
         return std::nullopt;
     }
+    if (options.headless && !options.demoDir.empty()) {
+        error = "--demo needs a window: the headless backend has no pixels";
+        return std::nullopt;
+    }
     return options;
 }
 
 std::string ResolveDataDir(const Options& options) {
     if (!options.dataDir.empty())
         return options.dataDir;
+    // The demo's bot keeps its scores out of the player's leaderboard.
+    if (!options.demoDir.empty())
+        return options.demoDir + "/data";
     if (const char* dir = std::getenv("KELPIRA_DATA_DIR"); dir && *dir)
         return dir;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)

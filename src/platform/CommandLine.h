@@ -19,6 +19,7 @@ struct Options {
     std::string inputFile;
     std::string traceFile;
     std::string captureFile;
+    std::string demoDir; // non-empty: an unpaced, silent autoplayed demo captured into this folder
     bool autoplay = false;
     bool screenshotKey = false; // the space key takes numbered screenshots
     int recordFrames = 0;       // > 0: record that many transparent-background frames
@@ -34,5 +35,6 @@ const char* Usage();
 // Parses argv; on a bad argument, error holds one line that says what is wrong.
 std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::string& error);
 
-// --data-dir, else $KELPIRA_DATA_DIR, else $XDG_DATA_HOME/kelpira, else ~/.local/share/kelpira.
+// --data-dir, else DIR/data of --demo DIR, else $KELPIRA_DATA_DIR, else $XDG_DATA_HOME/kelpira,
+// else ~/.local/share/kelpira.
 std::string ResolveDataDir(const Options& options);

@@ -83,6 +83,8 @@ class World {
 
     // The frame loop.
     bool Step(); // false once the player asked to quit
+    // Ends the run after the current frame, as closing the window does.
+    void Quit() { quitRequested = true; }
     void RunFrames(uint64_t count);
     void RunSeconds(double seconds);
 

@@ -103,10 +103,15 @@ float Clearance(const std::vector<AutoplayBot::ObstacleBox>& obstacles, std::ini
 } // namespace
 
 void AutoplayBot::Feed(World& world, Input& input) {
+    if (world.ActiveScene() != sceneInView) {
+        sceneInView = world.ActiveScene();
+        nextContinuePress = world.GetClock().FrameTime() + ContinueDelay;
+    }
     bool playing = world.ActiveScene() == scene::Game && !ScoringScript::ShowGameOverGUI;
     if (!playing) {
         Apply(world, input, Steer::None);
-        PressToContinue(world, input);
+        if (playAgain || world.ActiveScene() != scene::Game)
+            PressToContinue(world, input);
         return;
     }
     nextContinuePress = world.GetClock().FrameTime() + ContinueDelay;

@@ -23,6 +23,8 @@ class AutoplayBot {
     // Chance that the bot misjudges a gate (0..1), once it has warmed up.
     float lapseChance = 0.03f;
     int warmUpGates = 12;
+    // False: it stays on the game-over screen instead of pressing Return for another game.
+    bool playAgain = true;
 
     // An obstacle's box as placed in the world this frame.
     struct ObstacleBox {
@@ -43,6 +45,7 @@ class AutoplayBot {
     Random random;
     bool touch;
     uint64_t gateInView = 0;
+    int sceneInView = -1; // a screen is looked at for a while before Return
     bool lapsing = false;
     Steer held = Steer::None;
     double nextContinuePress = 0;

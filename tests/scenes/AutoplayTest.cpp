@@ -1,9 +1,13 @@
 // The bot plays whole games of the real game scene, headless: well enough that no game ends
 // early, badly enough that games end. A game that runs into the time limit is a failure.
 #include "support/GamePlay.h"
+#include "support/TestWorld.h"
 
 #include "course/PlayerSphereScript.h"
 #include "rules/ScoringScript.h"
+#include "scenes/Scenes.h"
+#include "services/ShowAds.h"
+#include "shell/AutoplayBot.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -65,4 +69,37 @@ TEST(Autoplay, TheFollowerKeepsArmingTheCourseThroughEveryLevelUpAtTwoLives) {
 
 TEST(Autoplay, TheFollowerKeepsArmingTheCourseThroughEveryLevelUpAtOneLife) {
     ExpectArmingThroughEveryLevelUp(1);
+}
+
+TEST(Autoplay, LooksAtTheTitleBeforeReturnAndPlaysAgainOnlyWhenAsked) {
+    for (bool playAgain : {true, false}) {
+        SCOPED_TRACE(playAgain ? "plays again" : "stays on the game-over screen");
+        ResetGameWideFields();
+        TestWorld world;
+        World& engine = world.Engine();
+        engine.GetRandom().Seed(5);
+        AddScenes(engine, SceneSettings{.keyboardControl = true, .options = {}});
+        auto bot = std::make_shared<AutoplayBot>(5, false);
+        bot->warmUpGates = 0;
+        bot->lapseChance = 1;
+        bot->playAgain = playAgain;
+        engine.AddInputFeed([bot](World& w, Input& input) { bot->Feed(w, input); });
+        engine.LoadScene(scene::Splash);
+        auto runWhile = [&](auto condition, double limit) {
+            while (condition() && world.Now() < limit)
+                world.Frames(1);
+        };
+
+        runWhile([&] { return engine.ActiveScene() != scene::Title; }, 30);
+        const double titleAt = world.Now();
+        runWhile([&] { return engine.ActiveScene() == scene::Title; }, 60);
+        EXPECT_GE(world.Now() - titleAt, 1.5);
+        EXPECT_LE(world.Now() - titleAt, 1.7);
+
+        runWhile([&] { return !ScoringScript::ShowGameOverGUI; }, 300);
+        ASSERT_TRUE(ScoringScript::ShowGameOverGUI) << "the game did not end";
+        const int games = ShowAds::loadCount;
+        world.Advance(10);
+        EXPECT_EQ(ShowAds::loadCount > games, playAgain);
+    }
 }

@@ -40,6 +40,8 @@ TEST(CommandLine, ExitStatusAndOneClearLine) {
         // Found before the window opens, not after the run.
         {"--frames 2 --capture " + folder.File("none/x.png"), 2, "--capture: cannot write"},
         {"--headless --seconds 1 --trace /dev/full", 1, "cannot write the trace file /dev/full"},
+        {"--headless --demo pictures", 2, "--demo needs a window"},
+        {"--demo " + folder.File("bad.txt") + "/pictures", 2, "cannot make the folder"},
     };
     for (const Case& c : cases) {
         RunResult run = RunGame(c.arguments + " --data-dir " + folder.File("data"));

@@ -22,7 +22,9 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(const Options& options, c
     backend->screen = std::make_unique<GlScreen>();
     if (!backend->screen->Init(fontPath, backend->Screen(), error))
         return nullptr;
-    backend->audio = OpenAlAudio::OpenDefault();
+    // A demo is watched afterwards, in its captures: silent, and drawn as fast as it goes.
+    backend->unpaced = !options.demoDir.empty();
+    backend->audio = backend->unpaced ? OpenAlAudio::OpenSilent() : OpenAlAudio::OpenDefault();
     return backend;
 }
 
@@ -35,7 +37,7 @@ ScreenSize DesktopBackend::Screen() const {
 }
 
 double DesktopBackend::FrameDelta() {
-    return pacer.Delta();
+    return unpaced ? UnpacedFrameStep : pacer.Delta();
 }
 
 AudioDevice& DesktopBackend::Audio() {
@@ -184,7 +186,8 @@ void DesktopBackend::EndRender() {
 
 void DesktopBackend::Present(int targetFrameRate) {
     screen->Present(Screen());
-    pacer.WaitForNextFrame(targetFrameRate, window->HasVsync());
+    if (!unpaced)
+        pacer.WaitForNextFrame(targetFrameRate, window->HasVsync());
     window->Swap();
 }
 

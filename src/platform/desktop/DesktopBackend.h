@@ -49,6 +49,9 @@ class DesktopBackend : public Backend {
     size_t CachedMeshCount() const;
     size_t CachedTextureCount() const;
 
+    // Game time of a frame when unpaced (--demo), whatever the frame took.
+    static constexpr double UnpacedFrameStep = 1.0 / 60;
+
   private:
     DesktopBackend() = default;
     void HandleEvent(const SDL_Event& event, Input& input);
@@ -62,6 +65,7 @@ class DesktopBackend : public Backend {
     std::unique_ptr<OpenAlAudio> audio;
     FingerIds fingers;
     FramePacer pacer;
+    bool unpaced = false;
     bool quitRequested = false;
     bool mouseHeld = false;
     bool enterSwallowed = false;

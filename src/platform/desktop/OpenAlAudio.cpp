@@ -86,6 +86,12 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenDefault() {
     return std::unique_ptr<OpenAlAudio>(new OpenAlAudio(device, context, false));
 }
 
+std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenSilent() {
+    std::unique_ptr<OpenAlAudio> audio(new OpenAlAudio(nullptr, nullptr, false));
+    audio->warningPending = false;
+    return audio;
+}
+
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, std::string& error) {
 #ifdef ALC_SOFT_loopback
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {

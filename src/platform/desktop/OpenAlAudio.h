@@ -18,6 +18,8 @@ class OpenAlAudio : public AudioDevice {
   public:
     // The default output device, or silent when there is none.
     static std::unique_ptr<OpenAlAudio> OpenDefault();
+    // No device, asked for: silent without the warning.
+    static std::unique_ptr<OpenAlAudio> OpenSilent();
     // A device that mixes into memory, read back with RenderSamples; null, with the reason, without it.
     static std::unique_ptr<OpenAlAudio> OpenLoopback(int sampleRate, std::string& error);
     ~OpenAlAudio() override;
