@@ -14,12 +14,10 @@ btQuaternion ToBullet(Quat q) {
     return {q.x, q.y, q.z, q.w};
 }
 
-std::pair<uint64_t, uint64_t> Ordered(uint64_t a, uint64_t b) {
-    return a < b ? std::pair{a, b} : std::pair{b, a};
-}
 } // namespace
 
 struct Physics::Implementation {
+    Implementation() { world.setForceUpdateAllAabbs(false); }
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -31,7 +29,6 @@ Collider::Collider(std::unique_ptr<btCollisionShape> ownShape)
     body->setCollisionShape(shape.get());
     body->setUserPointer(this);
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    body->setActivationState(DISABLE_DEACTIVATION);
 }
 
 Collider::~Collider() = default;
@@ -50,7 +47,7 @@ void SphereCollider::SetRadius(float value) {
     Resize();
 }
 
-void SphereCollider::Resize() {
+void SphereCollider::ApplySize() {
     static_cast<btSphereShape&>(Shape()).setUnscaledRadius(radius);
 }
 
@@ -61,7 +58,7 @@ void BoxCollider::SetSize(Vec3 value) {
     Resize();
 }
 
-void BoxCollider::Resize() {
+void BoxCollider::ApplySize() {
     // A box keeps its shape object; its extents are set through the scaling, relative to 1 x 1 x 1.
     Shape().setLocalScaling(ToBullet(size));
 }
@@ -83,20 +80,45 @@ void Physics::Remove(Collider& collider) {
     impl->world.removeCollisionObject(collider.body.get());
     std::erase(colliders, &collider);
     std::erase_if(overlapping,
-                  [&](auto& pair) { return pair.first == collider.id || pair.second == collider.id; });
+                  [&](const Touch& touch) { return touch.first == &collider || touch.second == &collider; });
 }
 
-std::vector<std::pair<Collider*, Collider*>> Physics::Step() {
+void Physics::PlaceColliders() {
+    // A collider that did not move sleeps: its bounds stay, and a pair of two sleepers keeps the
+    // contact points it had, so it is not tested again.
     for (Collider* collider : colliders) {
         Transform& transform = collider->GetTransform();
         btTransform placement(ToBullet(transform.Rotation()),
                               ToBullet(transform.TransformPoint(collider->center)));
-        collider->body->setWorldTransform(placement);
+        btCollisionObject& body = *collider->body;
+        bool moved = collider->resized || !(placement == body.getWorldTransform());
+        collider->resized = false;
+        if (moved)
+            body.setWorldTransform(placement);
+        body.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
-    impl->world.performDiscreteCollisionDetection();
+}
 
-    std::set<std::pair<uint64_t, uint64_t>> now;
-    std::vector<std::pair<Collider*, Collider*>> began;
+const Physics::Pairs& Physics::Step() {
+    PlaceColliders();
+    btCollisionWorld& world = impl->world;
+    world.updateAabbs();
+    world.computeOverlappingPairs();
+    // Stale points would end an overlap a step late: a pair that is tested again starts empty.
+    btDispatcher& dispatcher = *world.getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        if (manifold->getBody0()->isActive() || manifold->getBody1()->isActive())
+            manifold->clearManifold();
+    }
+    dispatcher.dispatchAllCollisionPairs(world.getPairCache(), world.getDispatchInfo(), &dispatcher);
+    FindBegun();
+    return began;
+}
+
+void Physics::FindBegun() {
+    overlappingNow.clear();
+    began.clear();
     btDispatcher& dispatcher = *impl->world.getDispatcher();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -105,18 +127,14 @@ std::vector<std::pair<Collider*, Collider*>> Physics::Step() {
         bool touching = false;
         for (int p = 0; p < manifold->getNumContacts(); ++p)
             touching = touching || manifold->getContactPoint(p).getDistance() <= 0;
-        // Stale points would end an overlap a step late.
-        manifold->clearManifold();
         if (!touching || !(a->isTrigger || b->isTrigger) || !a->TakesPart() || !b->TakesPart())
             continue;
-        auto key = Ordered(a->id, b->id);
-        now.insert(key);
-        if (!overlapping.contains(key))
-            began.push_back(a->id < b->id ? std::pair{a, b} : std::pair{b, a});
+        overlappingNow.push_back(a->id < b->id ? Touch{a, b} : Touch{b, a});
     }
-    overlapping = std::move(now);
-    std::sort(began.begin(), began.end(), [](auto& x, auto& y) {
-        return Ordered(x.first->id, x.second->id) < Ordered(y.first->id, y.second->id);
-    });
-    return began;
+    auto byKey = [](const Touch& x, const Touch& y) { return x.Key() < y.Key(); };
+    std::sort(overlappingNow.begin(), overlappingNow.end(), byKey);
+    for (const Touch& touch : overlappingNow)
+        if (!std::binary_search(overlapping.begin(), overlapping.end(), touch, byKey))
+            began.emplace_back(touch.first, touch.second);
+    std::swap(overlapping, overlappingNow);
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -26,7 +25,12 @@ class Collider : public Component {
   protected:
     explicit Collider(std::unique_ptr<btCollisionShape> shape);
     btCollisionShape& Shape() const { return *shape; }
-    virtual void Resize() = 0;
+    // Sets the shape's size, and has the collider re-placed in the next step.
+    void Resize() {
+        ApplySize();
+        resized = true;
+    }
+    virtual void ApplySize() = 0;
 
   private:
     friend class Physics;
@@ -36,6 +40,7 @@ class Collider : public Component {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> body;
     uint64_t id = 0;
+    bool resized = true; // its bounds are still to be worked out
 };
 
 class SphereCollider : public Collider {
@@ -45,7 +50,7 @@ class SphereCollider : public Collider {
     void SetRadius(float value);
 
   private:
-    void Resize() override;
+    void ApplySize() override;
     float radius = 0.5f;
 };
 
@@ -56,7 +61,7 @@ class BoxCollider : public Collider {
     void SetSize(Vec3 value);
 
   private:
-    void Resize() override;
+    void ApplySize() override;
     Vec3 size{1, 1, 1};
 };
 
@@ -70,14 +75,27 @@ class Physics {
     void Add(Collider& collider);
     void Remove(Collider& collider);
 
-    // After a physics step: the pairs that began to overlap, in a fixed order.
-    std::vector<std::pair<Collider*, Collider*>> Step();
+    // After a physics step: the pairs that began to overlap, in a fixed order. Only colliders whose
+    // placement or size changed are re-placed, and only pairs with one of those are tested again.
+    using Pairs = std::vector<std::pair<Collider*, Collider*>>;
+    const Pairs& Step();
     size_t ColliderCount() const { return colliders.size(); }
 
   private:
     struct Implementation;
     std::unique_ptr<Implementation> impl;
+    void PlaceColliders();
+    void FindBegun();
+
+    // A touching pair, the lower id first.
+    struct Touch {
+        Collider* first;
+        Collider* second;
+        auto Key() const { return std::pair{first->Id(), second->Id()}; }
+    };
     std::vector<Collider*> colliders;
-    std::set<std::pair<uint64_t, uint64_t>> overlapping;
+    std::vector<Touch> overlapping; // by key; kept with the next step's so that a step allocates nothing
+    std::vector<Touch> overlappingNow;
+    Pairs began;
     uint64_t nextId = 1;
 };

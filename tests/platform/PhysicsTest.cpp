@@ -112,6 +112,20 @@ TEST(TriggerContacts, BeginAgainAfterLeavingOrBeingSwitchedBackOn) {
     EXPECT_EQ(scene.moverContacts->contacts, 2);
 }
 
+TEST(TriggerContacts, AColliderResizedAtRestIsTestedAgain) {
+    Scene scene(1, {10, 10, 4}, 0, 24); // resting just beyond the gate's far face
+    scene.world.Advance(0.1);
+    EXPECT_EQ(scene.moverContacts->contacts, 0);
+    scene.mover->Get<SphereCollider>()->SetRadius(3);
+    scene.world.Advance(0.1);
+    EXPECT_EQ(scene.moverContacts->contacts, 1);
+    scene.mover->Get<SphereCollider>()->SetRadius(1);
+    scene.world.Advance(0.1);
+    scene.gate->Get<BoxCollider>()->SetSize({10, 10, 8});
+    scene.world.Advance(0.1);
+    EXPECT_EQ(scene.moverContacts->contacts, 2);
+}
+
 TEST(TriggerContacts, ComeInCreationOrderWithinAStep) {
     TestWorld world;
     auto& probe = world.Create("Probe");
