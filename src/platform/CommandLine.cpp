@@ -9,7 +9,7 @@ const char* Usage() {
     return "usage: kelpira [--headless] [--size WxH] [--fullscreen] [--scene N] [--seed N] [--data-dir DIR]\n"
            "               [--touch] [--seconds S | --frames N] [--input FILE] [--trace FILE]\n"
            "               [--capture FILE] [--autoplay] [--screenshot-key] [--record N] [--demo DIR]\n"
-           "               [--help] [--version]\n";
+           "               [--scores-url URL|local] [--help] [--version]\n";
 }
 
 namespace {
@@ -107,6 +107,12 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
                                   : arg == "--demo"   ? options.demoDir
                                                       : options.captureFile;
             target = v;
+        } else if (arg == "--scores-url") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "local" && !v.starts_with("http://") && !v.starts_with("https://"))
+                return bad("an http:// or https:// address, or local", v);
+            options.scoresUrl = v;
         } else {
             error = "unknown argument \"" + std::string(arg) + "\"";
             return std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/LocalGameServices.h"
 
+#include "platform/SqlStatement.h"
 #include "platform/World.h"
 
 #include <algorithm>
@@ -8,11 +9,8 @@
 #include <ctime>
 #include <optional>
 #include <random>
-#include <sqlite3.h>
 
 namespace {
-constexpr Color BackdropColor{0.02f, 0.03f, 0.08f, 0.92f};
-
 int64_t SystemSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
@@ -37,49 +35,9 @@ std::string DateText(int64_t seconds) {
     return text;
 }
 
-GuiStyle Style(const char* name, float size, TextAlignment alignment) {
-    return {name, std::max(10, static_cast<int>(size)), colors::White, alignment};
+LeaderboardRow RowOf(std::string rank, const LocalGameServices::Score& score) {
+    return {std::move(rank), GroupDigits(score.value), DateText(score.reportedAt)};
 }
-
-// A prepared statement that finalises itself; empty when there is no database or the SQL fails.
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) : db(db) {
-        if (db)
-            sqlite3_prepare_v2(db, sql, -1, &handle, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(handle); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    explicit operator bool() const { return handle != nullptr; }
-    Statement& Bind(int index, const std::string& text) {
-        sqlite3_bind_text(handle, index, text.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& Bind(int index, int64_t value) {
-        sqlite3_bind_int64(handle, index, value);
-        return *this;
-    }
-    bool Row() { return Step() == SQLITE_ROW; }
-    bool Done() { return Step() == SQLITE_DONE; }
-    // The last step neither gave a row nor ended: the database failed; empty when it did not.
-    std::string Failure() const {
-        return code == SQLITE_ROW || code == SQLITE_DONE || code == SQLITE_OK ? "" : sqlite3_errmsg(db);
-    }
-    std::string Text(int column) const {
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
-        return text ? text : "";
-    }
-    int64_t Integer(int column) const { return sqlite3_column_int64(handle, column); }
-
-  private:
-    int Step() { return code = sqlite3_step(handle); }
-
-    sqlite3* db;
-    sqlite3_stmt* handle = nullptr;
-    int code = SQLITE_OK;
-};
 
 // Best first; of equal scores, the one reached first.
 bool Ranks(const LocalGameServices::Score& a, const LocalGameServices::Score& b) {
@@ -96,8 +54,7 @@ std::string GroupDigits(int64_t value) {
 }
 
 LocalGameServices::LocalGameServices(World& world, SecondsClock now)
-    : world(world), now(now ? std::move(now) : SystemSeconds),
-      backdrop(std::make_shared<Texture>(Image(1, 1, BackdropColor), "leaderboard backdrop")) {}
+    : world(world), now(now ? std::move(now) : SystemSeconds), overlay(world) {}
 
 std::shared_ptr<LocalGameServices> MakeLocalGameServices(World& world, LocalGameServices::SecondsClock now) {
     auto client = std::make_shared<LocalGameServices>(world, std::move(now));
@@ -146,11 +103,11 @@ void LocalGameServices::Activate() {
 std::string LocalGameServices::LoadOrCreateUserId() {
     std::string id = NewUserId();
     // One statement: a second instance on the same folder keeps the profile the first one made.
-    Statement create(Database(), "INSERT OR IGNORE INTO local_player (slot, user_id) VALUES (1, ?)");
+    SqlStatement create(Database(), "INSERT OR IGNORE INTO local_player (slot, user_id) VALUES (1, ?)");
     if (create && !create.Bind(1, id).Done())
         world.GetLog().Warning(
             "game services: cannot store the player profile; it is kept for this run only");
-    Statement read(Database(), "SELECT user_id FROM local_player WHERE slot = 1");
+    SqlStatement read(Database(), "SELECT user_id FROM local_player WHERE slot = 1");
     if (read && read.Row() && !read.Text(0).empty())
         return read.Text(0);
     Failed(read.Failure());
@@ -168,8 +125,9 @@ void LocalGameServices::SignIn(std::function<void(bool)> done) {
 }
 
 bool LocalGameServices::Save(const Score& score) {
-    Statement insert(Database(), "INSERT INTO leaderboard_scores (leaderboard, user_id, score, reported_at) "
-                                 "VALUES (?, ?, ?, ?)");
+    SqlStatement insert(Database(),
+                        "INSERT INTO leaderboard_scores (leaderboard, user_id, score, reported_at) "
+                        "VALUES (?, ?, ?, ?)");
     if (insert && insert.Bind(1, score.leaderboardId)
                       .Bind(2, score.userId)
                       .Bind(3, score.value)
@@ -202,9 +160,9 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
 std::vector<LocalGameServices::Score> LocalGameServices::TopScores(const std::string& leaderboardId,
                                                                    size_t count) const {
     std::vector<Score> scores;
-    Statement select(Database(),
-                     "SELECT user_id, score, reported_at FROM leaderboard_scores WHERE leaderboard = ? "
-                     "ORDER BY score DESC, reported_at, rowid LIMIT ?");
+    SqlStatement select(Database(),
+                        "SELECT user_id, score, reported_at FROM leaderboard_scores WHERE leaderboard = ? "
+                        "ORDER BY score DESC, reported_at, rowid LIMIT ?");
     if (select) {
         select.Bind(1, leaderboardId).Bind(2, static_cast<int64_t>(count));
         while (select.Row())
@@ -225,8 +183,9 @@ LocalGameServices::OwnEntry LocalGameServices::OwnEntryOn(const std::string& lea
     if (userId.empty())
         return {};
     std::optional<Score> best;
-    Statement own(Database(), "SELECT score, reported_at FROM leaderboard_scores WHERE leaderboard = ? AND "
-                              "user_id = ? ORDER BY score DESC, reported_at, rowid LIMIT 1");
+    SqlStatement own(Database(),
+                     "SELECT score, reported_at FROM leaderboard_scores WHERE leaderboard = ? AND "
+                     "user_id = ? ORDER BY score DESC, reported_at, rowid LIMIT 1");
     if (own && own.Bind(1, leaderboardId).Bind(2, userId).Row())
         best = Score{leaderboardId, userId, own.Integer(0), own.Integer(1)};
     Failed(own.Failure());
@@ -236,8 +195,8 @@ LocalGameServices::OwnEntry LocalGameServices::OwnEntryOn(const std::string& lea
     if (!best)
         return {};
     int64_t above = 0;
-    Statement count(Database(),
-                    "SELECT count(*) FROM leaderboard_scores WHERE leaderboard = ? AND score > ?");
+    SqlStatement count(Database(),
+                       "SELECT count(*) FROM leaderboard_scores WHERE leaderboard = ? AND score > ?");
     if (count && count.Bind(1, leaderboardId).Bind(2, best->value).Row())
         above = count.Integer(0);
     Failed(count.Failure());
@@ -265,7 +224,7 @@ void LocalGameServices::LoadOwnScore(const std::string& leaderboardId,
 std::string LocalGameServices::LeaderboardToShow() const {
     if (!lastLeaderboardId.empty())
         return lastLeaderboardId;
-    Statement latest(Database(), "SELECT leaderboard FROM leaderboard_scores ORDER BY rowid DESC LIMIT 1");
+    SqlStatement latest(Database(), "SELECT leaderboard FROM leaderboard_scores ORDER BY rowid DESC LIMIT 1");
     if (latest && latest.Row())
         return latest.Text(0);
     Failed(latest.Failure());
@@ -278,53 +237,20 @@ void LocalGameServices::ShowLeaderboard() {
         return;
     }
     std::string leaderboardId = LeaderboardToShow();
-    shownScores = TopScores(leaderboardId, RowsShown);
-    shownOwn = OwnEntryOn(leaderboardId);
-    leaderboardShown = true;
+    std::vector<LeaderboardRow> rows;
+    for (const Score& score : TopScores(leaderboardId, RowsShown))
+        rows.push_back(RowOf(std::to_string(rows.size() + 1) + ".", score));
+    OwnEntry own = OwnEntryOn(leaderboardId);
+    if (own.rank > 0)
+        overlay.Show(std::move(rows), RowOf("You: " + std::to_string(own.rank) + ".", own.best), "");
+    else
+        overlay.Show(std::move(rows), {}, userId.empty() ? "You: not signed in" : "You: no score yet");
 }
 
 void LocalGameServices::OnFrame() {
-    if (!leaderboardShown)
-        return;
-    Input& input = world.GetInput();
-    if (input.GetKeyDown(KeyCode::Escape) || input.LiftedTouch())
-        leaderboardShown = false;
-    // Also in the frame that closes it: the closing tap or key is the overlay's alone.
-    input.Block();
-}
-
-void LocalGameServices::DrawRow(float top, const std::string& rank, const Score& score) {
-    Gui& gui = world.GetGui();
-    float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
-    float rowHeight = h * 0.06f;
-    gui.Label({w * 0.2f, top, w * 0.2f, rowHeight}, rank,
-              Style("leaderboard rank", h / 26, TextAlignment::Left));
-    gui.Label({w * 0.4f, top, w * 0.15f, rowHeight}, GroupDigits(score.value),
-              Style("leaderboard score", h / 26, TextAlignment::Right));
-    gui.Label({w * 0.55f, top, w * 0.25f, rowHeight}, DateText(score.reportedAt),
-              Style("leaderboard date", h / 26, TextAlignment::Right));
+    overlay.OnFrame();
 }
 
 void LocalGameServices::OnOverlayGui() {
-    if (!leaderboardShown)
-        return;
-    Gui& gui = world.GetGui();
-    float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
-    float rowHeight = h * 0.06f, top = h * 0.18f;
-    GuiStyle text = Style("leaderboard text", h / 26, TextAlignment::Center);
-    gui.DrawTexture({0, 0, w, h}, backdrop);
-    gui.Label({0, h * 0.04f, w, h * 0.12f}, "High scores",
-              Style("leaderboard title", h / 12, TextAlignment::Center));
-    if (shownScores.empty())
-        gui.Label({0, top, w, rowHeight}, "No scores yet", text);
-    for (size_t i = 0; i < shownScores.size(); ++i)
-        DrawRow(top + static_cast<float>(i) * rowHeight, std::to_string(i + 1) + ".", shownScores[i]);
-    float ownTop = top + (RowsShown + 0.5f) * rowHeight;
-    if (shownOwn.rank > 0)
-        DrawRow(ownTop, "You: " + std::to_string(shownOwn.rank) + ".", shownOwn.best);
-    else
-        gui.Label({0, ownTop, w, rowHeight}, userId.empty() ? "You: not signed in" : "You: no score yet",
-                  text);
-    gui.Label({0, h * 0.9f, w, h * 0.06f}, "Press Escape or tap to close",
-              Style("leaderboard hint", h / 32, TextAlignment::Center));
+    overlay.OnGui();
 }

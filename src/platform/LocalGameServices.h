@@ -3,7 +3,7 @@
 // the store's database beside the settings (in memory when the store is), and a leaderboard screen
 // of its own drawn over the current scene.
 #include "platform/GameServices.h"
-#include "platform/Image.h"
+#include "platform/LeaderboardOverlay.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,13 +32,13 @@ class LocalGameServices : public GameServicesClient {
                      std::function<void(bool)> done) override;
     void ShowLeaderboard() override;
 
-    bool IsLeaderboardShown() const { return leaderboardShown; }
+    bool IsLeaderboardShown() const { return overlay.IsShown(); }
 
     // The world's hooks.
     void OnFrame();
     void OnOverlayGui();
 
-    static constexpr size_t RowsShown = 10;
+    static constexpr size_t RowsShown = LeaderboardOverlay::RowsShown;
 
     struct Score {
         std::string leaderboardId;
@@ -62,7 +62,6 @@ class LocalGameServices : public GameServicesClient {
     std::vector<Score> TopScores(const std::string& leaderboardId, size_t count) const;
     OwnEntry OwnEntryOn(const std::string& leaderboardId) const;
     std::string LeaderboardToShow() const;
-    void DrawRow(float top, const std::string& rank, const Score& score);
 
     World& world;
     SecondsClock now;
@@ -71,11 +70,7 @@ class LocalGameServices : public GameServicesClient {
     std::string userId;       // empty until signed in
     std::vector<Score> keptInMemory;
     std::string lastLeaderboardId;
-
-    bool leaderboardShown = false;
-    std::vector<Score> shownScores; // best first
-    OwnEntry shownOwn;
-    std::shared_ptr<Texture> backdrop;
+    LeaderboardOverlay overlay;
 };
 
 // The client for a world, hooked into its frames and its overlay pass. Dates come from the system

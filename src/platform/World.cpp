@@ -184,6 +184,7 @@ void World::CarryOutPendingLoad() {
             Destroy(*object);
     RemoveDestroyed();
     activeScene = index;
+    sceneLoadedAt = clock.Now();
     scenes.at(index)(*this);
     FlushCreated();
 }

@@ -77,6 +77,8 @@ class World {
     // Carried out at the start of the next frame.
     void LoadScene(int buildIndex);
     int ActiveScene() const { return activeScene; }
+    // Game time when the current scene was loaded.
+    double SceneLoadedAt() const { return sceneLoadedAt; }
 
     // Named messages to every behaviour of an object; an error line when none receives it.
     void SendMessage(GameObject& object, std::string_view name);
@@ -220,6 +222,7 @@ class World {
     std::map<std::string, TemplateBuilder> templates;
     std::optional<int> pendingLoad;
     int activeScene = -1;
+    double sceneLoadedAt = 0;
 
     std::vector<Camera*> cameras;
     std::vector<ParticleSystem*> particleSystems;

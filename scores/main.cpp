@@ -1,0 +1,120 @@
+// kelpira-scores: the online score service. Runs until SIGINT or SIGTERM.
+#include "ScoreService.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+const char* Usage() {
+    return "usage: kelpira-scores [--listen HOST:PORT] [--redis HOST:PORT] [--player-rate N]\n"
+           "                      [--address-rate N] [--max-skew SECONDS]\n"
+           "  --listen        where to serve HTTP (default 127.0.0.1:8080)\n"
+           "  --redis         the Redis primary (default 127.0.0.1:6379)\n"
+           "  --player-rate   score reports a player may make per minute (default 20)\n"
+           "  --address-rate  requests an address may make per minute (default 600)\n"
+           "  --max-skew      how far a request's timestamp may be from this clock (default 300)\n";
+}
+
+struct Arguments {
+    std::string listenHost = "127.0.0.1";
+    int listenPort = 8080;
+    ServiceSettings service;
+};
+
+std::optional<int64_t> Positive(const std::string& text) {
+    try {
+        size_t used = 0;
+        long long value = std::stoll(text, &used);
+        if (used == text.size() && value > 0)
+            return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+bool SplitAddress(const std::string& text, std::string& host, int& port) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    std::optional<int64_t> number = Positive(text.substr(colon + 1));
+    if (!number || *number > 65535)
+        return false;
+    host = text.substr(0, colon);
+    port = static_cast<int>(*number);
+    return true;
+}
+
+std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--help")
+            return std::nullopt;
+        if (i + 1 >= argc) {
+            error = option + ": unknown option or missing value";
+            return std::nullopt;
+        }
+        std::string value = argv[++i];
+        std::optional<int64_t> number = Positive(value);
+        bool ok = true;
+        if (option == "--listen")
+            ok = SplitAddress(value, arguments.listenHost, arguments.listenPort);
+        else if (option == "--redis")
+            ok = SplitAddress(value, arguments.service.redisHost, arguments.service.redisPort);
+        else if (option == "--player-rate" && number)
+            arguments.service.guard.playerReportsPerMinute = *number;
+        else if (option == "--address-rate" && number)
+            arguments.service.guard.addressRequestsPerMinute = *number;
+        else if (option == "--max-skew" && number)
+            arguments.service.guard.maxClockSkewSeconds = *number;
+        else
+            ok = false;
+        if (!ok) {
+            error = option + " " + value + ": not a valid option and value";
+            return std::nullopt;
+        }
+    }
+    return arguments;
+}
+
+// Stops the service from a thread of its own when a stop signal arrives.
+void StopOnSignal(ScoreService& service) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([&service, signals] {
+        int received = 0;
+        sigwait(&signals, &received);
+        service.Stop();
+    }).detach();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<Arguments> arguments = Parse(argc, argv, error);
+    if (!arguments) {
+        if (!error.empty())
+            std::cerr << "kelpira-scores: " << error << "\n";
+        std::cerr << Usage();
+        return error.empty() ? 0 : 2;
+    }
+    ScoreService service(arguments->service);
+    StopOnSignal(service);
+    if (!service.Bind(arguments->listenHost, arguments->listenPort)) {
+        std::cerr << "kelpira-scores: cannot listen on " << arguments->listenHost << ":"
+                  << arguments->listenPort << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::cout << "kelpira-scores: serving on http://" << arguments->listenHost << ":" << arguments->listenPort
+              << " over Redis at " << arguments->service.redisHost << ":" << arguments->service.redisPort
+              << std::endl;
+    return service.Serve() ? 0 : 1;
+}

@@ -1,0 +1,204 @@
+#include "PlayerName.h"
+#include "ScoreCeiling.h"
+#include "ServiceHarness.h"
+#include "platform/online/ScoreProtocol.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+using nlohmann::json;
+using score_protocol::RandomHex;
+constexpr const char* Board = "CgkI8KelpiraHighSc";
+
+class ScoreServiceTest : public testing::Test {
+  protected:
+    RedisServer redis;
+    InProcessService service{redis.Port(), GuardSettings{300, 1000, 100000}};
+    TestClient client{service.Port()};
+
+    int Report(const TestPlayer& player, int64_t score, double seconds = 3600, std::string key = RandomHex(16)) {
+        auto result = client.Report(player, Board, score, seconds, key, service.clock);
+        return result ? result->status : 0;
+    }
+    json BoardOf(const std::string& span = "all") {
+        return client.Get(std::string("/v1/boards/") + Board + "?span=" + span);
+    }
+    json EntryOf(const TestPlayer& player, int* status = nullptr, const std::string& span = "all") {
+        return client.Get(std::string("/v1/boards/") + Board + "/players/" + player.id + "?span=" + span, status);
+    }
+};
+} // namespace
+
+TEST(PlayerName, IsCleanedOfControlsBadBytesAndSpacesAndHeldToTwentyCharacters) {
+    struct Case {
+        std::string given, kept;
+    } cases[] = {
+        {"Ada", "Ada"},
+        {"  Ada\tLove\nlace\x1b[31m  ", "AdaLovelace[31m"},
+        {"Zo\xc3\xab\xc2\x85!", "Zo\xc3\xab!"},               // U+0085, a control, goes; U+00EB stays
+        {"a\xff\xc3(b\xe2\x82", "a(b"},                          // broken sequences go
+        {"\xc0\xaf", "Player"},                                 // an overlong '/' is not text
+        {std::string(30, 'x'), std::string(20, 'x')},           // held to 20 characters...
+        {std::string(25, '\x01') + "\xc3\xab", "\xc3\xab"},    // ...counted after cleaning
+        {std::string(10, ' ') + std::string(10, '\x7f'), "Player"},
+        {"", "Player"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanPlayerName(c.given), c.kept) << c.given;
+    std::string many;
+    for (int i = 0; i < 25; ++i)
+        many += "\xc3\xab";
+    EXPECT_EQ(CleanPlayerName(many).size(), 40u); // twenty two-byte characters, none cut in half
+}
+
+TEST(ScoreCeiling, FollowsTheFastestScoringTheRulesAllow) {
+    EXPECT_DOUBLE_EQ(score_ceiling::MostPointsPerSecond, 3.4);
+    EXPECT_TRUE(score_ceiling::IsReachable(36, 10));  // 2 + 34
+    EXPECT_FALSE(score_ceiling::IsReachable(37, 10));
+    EXPECT_TRUE(score_ceiling::IsReachable(0, 0.5));
+    EXPECT_FALSE(score_ceiling::IsReachable(-1, 10));
+    EXPECT_FALSE(score_ceiling::IsReachable(1, 0));
+    EXPECT_FALSE(score_ceiling::IsReachable(1, std::nan("")));
+}
+
+TEST_F(ScoreServiceTest, SignInMakesADistinctPlayerWithASecretTokenAndACleanName) {
+    std::string name;
+    TestPlayer ada = client.SignIn("Ada\x07 the\nfirst", &name);
+    TestPlayer bob = client.SignIn("Bob");
+    EXPECT_EQ(name, "Ada thefirst");
+    EXPECT_NE(ada.id, bob.id);
+    EXPECT_EQ(ada.token.size(), 64u);
+    EXPECT_NE(ada.token, bob.token);
+}
+
+TEST_F(ScoreServiceTest, KeepsEachPlayersBestAndRanksTiesAlike) {
+    TestPlayer ada = client.SignIn("Ada"), bob = client.SignIn("Bob"), cy = client.SignIn("Cy");
+    ASSERT_EQ(Report(ada, 40), 200);
+    ASSERT_EQ(Report(ada, 15), 200); // lower: the best stays
+    ASSERT_EQ(Report(bob, 90), 200);
+    ASSERT_EQ(Report(cy, 40), 200);
+
+    json top = BoardOf()["entries"];
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0]["name"], "Bob");
+    EXPECT_EQ(top[0]["score"], 90);
+    EXPECT_EQ(top[0]["rank"], 1);
+    EXPECT_EQ(top[1]["rank"], 2);
+    EXPECT_EQ(top[2]["rank"], 2);
+    EXPECT_EQ(top[1]["score"], 40);
+
+    json own = EntryOf(ada);
+    EXPECT_EQ(own["score"], 40);
+    EXPECT_EQ(own["rank"], 2);
+    auto answer = client.Report(ada, Board, 95, 3600, RandomHex(16), service.clock);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(json::parse(answer->body)["rank"], 1);
+    EXPECT_EQ(BoardOf()["entries"][0]["name"], "Ada");
+
+    int status = 0;
+    EntryOf(client.SignIn("Dee"), &status);
+    EXPECT_EQ(status, 404);
+    EXPECT_EQ(json::parse(client.http.Get("/v1/boards/CgkI8KelpiraHighSc?top=3")->body)["entries"].size(), 3u);
+    EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc?top=0")->status, 400);
+    EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc?span=year")->status, 400);
+}
+
+TEST_F(ScoreServiceTest, TheDailyBoardEndsAtMidnightAndIsRemovedWhileTheWeekAndAllTimeStay) {
+    constexpr int64_t Day = 86400;
+    service.clock = service.clock / Day * Day + Day - 1; // a second before a Friday ends
+    TestPlayer ada = client.SignIn("Ada");
+    ASSERT_EQ(Report(ada, 20), 200);
+    EXPECT_EQ(BoardOf("day")["entries"].size(), 1u);
+    std::string dayKey = ScoreBoards::KeyOf(Board, Span::Day, service.clock);
+    EXPECT_LE(redis.Run({"PTTL", dayKey}).Integer(), 1000);
+
+    service.clock += 2; // Saturday
+    EXPECT_TRUE(BoardOf("day")["entries"].empty());
+    EXPECT_EQ(BoardOf("week")["entries"].size(), 1u);
+    EXPECT_EQ(BoardOf("all")["entries"].size(), 1u);
+    int status = 0;
+    EntryOf(ada, &status, "day");
+    EXPECT_EQ(status, 404);
+    ASSERT_EQ(Report(ada, 5), 200); // a new day's board starts from this game
+    EXPECT_EQ(EntryOf(ada, nullptr, "day")["score"], 5);
+    EXPECT_EQ(EntryOf(ada, nullptr, "all")["score"], 20);
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (redis.Run({"EXISTS", dayKey}).Integer() == 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(redis.Run({"EXISTS", dayKey}).Integer(), 0); // Redis itself let it go
+}
+
+TEST_F(ScoreServiceTest, RefusesUnsignedForgedStaleReplayedAndImpossibleReports) {
+    TestPlayer ada = client.SignIn("Ada");
+    TestPlayer forger{ada.id, std::string(64, 'a')};
+    json body{{"score", 30}, {"seconds", 60}, {"key", RandomHex(16)}};
+    int64_t now = service.clock;
+
+    auto unsigned_ = client.http.Post("/v1/boards/CgkI8KelpiraHighSc/scores", body.dump(), "application/json");
+    EXPECT_EQ(unsigned_->status, 401);
+    EXPECT_EQ(client.Report(forger, Board, body, now, RandomHex(16))->status, 401);
+    EXPECT_EQ(client.Report(ada, Board, body, now - 301, RandomHex(16))->status, 401);
+    EXPECT_EQ(client.Report(ada, Board, body, now + 301, RandomHex(16))->status, 401);
+    EXPECT_EQ(Report(ada, 37, 10), 422); // 2 + 3.4 points a second at most
+    EXPECT_EQ(Report(ada, 10, 0), 422);
+    EXPECT_EQ(Report(ada, -1), 422);
+    EXPECT_TRUE(BoardOf()["entries"].empty());
+
+    // Signed over one body, sent with another.
+    using namespace score_protocol;
+    std::string path = "/v1/boards/CgkI8KelpiraHighSc/scores", nonce = RandomHex(16);
+    httplib::Headers headers{{PlayerHeader, ada.id}, {TimestampHeader, std::to_string(now)}, {NonceHeader, nonce},
+                             {SignatureHeader, Sign(ada.token, SignedText("POST", path, now, nonce, body.dump()))}};
+    json raised = body;
+    raised["score"] = 35;
+    EXPECT_EQ(client.http.Post(path.c_str(), headers, raised.dump(), "application/json")->status, 401);
+
+    std::string once = RandomHex(16);
+    EXPECT_EQ(client.Report(ada, Board, body, now, once)->status, 200);
+    EXPECT_EQ(client.Report(ada, Board, body, now, once)->status, 409); // the same request again
+    EXPECT_EQ(Report(ada, 36, 10), 200);
+    EXPECT_EQ(EntryOf(ada)["score"], 36);
+}
+
+TEST_F(ScoreServiceTest, AReportResentWithItsKeyIsCountedOnce) {
+    TestPlayer ada = client.SignIn("Ada");
+    std::string key = RandomHex(16);
+    auto first = client.Report(ada, Board, 25, 60, key, service.clock);
+    auto again = client.Report(ada, Board, 25, 60, key, service.clock); // fresh nonce, same key
+    ASSERT_EQ(first->status, 200);
+    ASSERT_EQ(again->status, 200);
+    EXPECT_FALSE(json::parse(first->body)["duplicate"].get<bool>());
+    EXPECT_TRUE(json::parse(again->body)["duplicate"].get<bool>());
+    EXPECT_EQ(redis.Run({"HGET", "player:" + ada.id, "reports"}).Integer(), 1);
+}
+
+TEST(ScoreServiceLimits, HoldsThePerPlayerAndPerAddressRates) {
+    RedisServer redis;
+    InProcessService service{redis.Port(), GuardSettings{300, 3, 8}};
+    TestClient client{service.Port()};
+    TestPlayer ada = client.SignIn("Ada"); // 1 request from this address
+    std::vector<int> statuses;
+    for (int i = 0; i < 5; ++i)
+        statuses.push_back(client.Report(ada, Board, 1, 60, RandomHex(16), service.clock)->status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    // 6 so far; the address may make 8 a minute.
+    EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc")->status, 200);
+    EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc")->status, 200);
+    EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc")->status, 429);
+    service.clock += 60; // the next minute
+    EXPECT_EQ(client.Report(ada, Board, 1, 60, RandomHex(16), service.clock)->status, 200);
+}
+
+TEST(ScoreServiceLimits, AnswersUnavailableWithoutRedisAndRecoversWhenItIsBack) {
+    RedisServer redis;
+    InProcessService service{redis.Port()};
+    TestClient client{service.Port()};
+    TestPlayer ada = client.SignIn("Ada");
+    redis.Kill();
+    EXPECT_EQ(client.Report(ada, Board, 1, 60, RandomHex(16), service.clock)->status, 503);
+    EXPECT_EQ(client.http.Get("/v1/health")->status, 503);
+    redis.Start();
+    EXPECT_EQ(client.Report(ada, Board, 1, 60, RandomHex(16), service.clock)->status, 200);
+}

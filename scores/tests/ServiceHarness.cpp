@@ -1,0 +1,163 @@
+#include "ServiceHarness.h"
+
+#include "platform/online/ScoreProtocol.h"
+
+#include <chrono>
+#include <csignal>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+using namespace std::chrono_literals;
+
+template <class Ready> void WaitUntil(Ready ready, const std::string& what) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error(what + " did not come up");
+        std::this_thread::sleep_for(20ms);
+    }
+}
+} // namespace
+
+int FreeLoopbackPort() {
+    int socketId = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(socketId, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length);
+    close(socketId);
+    return ntohs(address.sin_port);
+}
+
+ChildProcess::ChildProcess(std::vector<std::string> arguments) {
+    pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    Kill();
+    pid = std::exchange(other.pid, -1);
+    return *this;
+}
+
+void ChildProcess::Kill() {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+RedisServer::RedisServer()
+    : port(FreeLoopbackPort()),
+      folder(std::filesystem::temp_directory_path() /
+             ("kelpira-redis-" + std::to_string(getpid()) + "-" + std::to_string(port))) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Start();
+}
+
+RedisServer::~RedisServer() {
+    process.Kill();
+    std::filesystem::remove_all(folder);
+}
+
+void RedisServer::Start() {
+    process = ChildProcess({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
+                            folder.string(), "--appendonly", "yes", "--appendfsync", "always", "--save", "",
+                            "--logfile", (folder / "redis.log").string()});
+    WaitUntil(
+        [&] {
+            try {
+                return Run({"PING"}).Text() == "PONG";
+            } catch (const RedisError&) {
+                return false;
+            }
+        },
+        "redis-server");
+}
+
+RedisReply RedisServer::Run(const RedisCommand& command) {
+    RedisConnection connection("127.0.0.1", port, 2s);
+    return connection.Run(command);
+}
+
+ServiceProcess::ServiceProcess(int redisPort, std::vector<std::string> extraArguments)
+    : port(FreeLoopbackPort()), redisPort(redisPort), extra(std::move(extraArguments)) {
+    Start();
+}
+
+void ServiceProcess::Start() {
+    std::vector<std::string> arguments{KELPIRA_SCORES_BINARY, "--listen", "127.0.0.1:" + std::to_string(port),
+                                       "--redis", "127.0.0.1:" + std::to_string(redisPort)};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    process = ChildProcess(arguments);
+    httplib::Client probe("127.0.0.1", port);
+    WaitUntil([&] { return static_cast<bool>(probe.Get("/v1/health")); }, "kelpira-scores");
+}
+
+InProcessService::InProcessService(int redisPort, GuardSettings guard, int port)
+    : clock(1798761600), // 2027-01-01, a Friday
+      port(port), service({"127.0.0.1", redisPort, guard}, [this] { return clock.load(); }) {
+    if (!service.Bind("127.0.0.1", port))
+        throw std::runtime_error("cannot listen on port " + std::to_string(port));
+    serving = std::thread([this] { service.Serve(); });
+    WaitUntil([&] { return service.IsRunning(); }, "the service");
+}
+
+InProcessService::~InProcessService() {
+    service.Stop();
+    serving.join();
+}
+
+TestPlayer TestClient::SignIn(const std::string& name, std::string* cleanName) {
+    auto result = http.Post("/v1/players", nlohmann::json{{"name", name}}.dump(), "application/json");
+    if (!result || result->status != 201)
+        throw std::runtime_error("sign-in failed");
+    auto body = nlohmann::json::parse(result->body);
+    if (cleanName)
+        *cleanName = body.at("name");
+    return {body.at("player"), body.at("token")};
+}
+
+httplib::Result TestClient::Report(const TestPlayer& player, const std::string& board, const nlohmann::json& body,
+                                   int64_t timestamp, const std::string& nonce) {
+    using namespace score_protocol;
+    std::string path = "/v1/boards/" + board + "/scores";
+    std::string text = body.dump();
+    httplib::Headers headers{{PlayerHeader, player.id},
+                             {TimestampHeader, std::to_string(timestamp)},
+                             {NonceHeader, nonce},
+                             {SignatureHeader, Sign(player.token, SignedText("POST", path, timestamp, nonce, text))}};
+    return http.Post(path.c_str(), headers, text, "application/json");
+}
+
+httplib::Result TestClient::Report(const TestPlayer& player, const std::string& board, int64_t score,
+                                   double seconds, const std::string& key, int64_t timestamp) {
+    return Report(player, board, {{"score", score}, {"seconds", seconds}, {"key", key}}, timestamp,
+                  score_protocol::RandomHex(16));
+}
+
+nlohmann::json TestClient::Get(const std::string& path, int* status) {
+    auto result = http.Get(path.c_str());
+    if (!result)
+        throw std::runtime_error("GET " + path + " failed");
+    if (status)
+        *status = result->status;
+    return nlohmann::json::parse(result->body);
+}

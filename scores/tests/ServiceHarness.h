@@ -1,0 +1,103 @@
+#pragma once
+// Real processes for the service tests: a private redis-server on a free loopback port with its
+// own folder, the kelpira-scores binary, or the service in this process with a clock the test
+// moves. Each ends what it started.
+#include "ScoreService.h"
+
+#include <atomic>
+#include <filesystem>
+#include <httplib.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+int FreeLoopbackPort();
+
+// A child process with its arguments; ended by SIGKILL when dropped.
+class ChildProcess {
+  public:
+    ChildProcess() = default;
+    explicit ChildProcess(std::vector<std::string> arguments);
+    ~ChildProcess() { Kill(); }
+    ChildProcess(ChildProcess&& other) noexcept : pid(std::exchange(other.pid, -1)) {}
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+
+    void Kill(); // kill -9, then reaped
+    bool IsRunning() const { return pid > 0; }
+
+  private:
+    pid_t pid = -1;
+};
+
+class RedisServer {
+  public:
+    // appendfsync always: every acknowledged write is on disk before Redis answers.
+    RedisServer();
+    ~RedisServer();
+
+    void Start();
+    void Kill() { process.Kill(); }
+    int Port() const { return port; }
+    // A command on a connection of its own.
+    RedisReply Run(const RedisCommand& command);
+
+  private:
+    int port;
+    std::filesystem::path folder;
+    ChildProcess process;
+};
+
+// The kelpira-scores binary over the Redis server.
+class ServiceProcess {
+  public:
+    ServiceProcess(int redisPort, std::vector<std::string> extraArguments);
+    void Start();
+    void Kill() { process.Kill(); }
+    int Port() const { return port; }
+
+  private:
+    int port;
+    int redisPort;
+    std::vector<std::string> extra;
+    ChildProcess process;
+};
+
+// The service on a thread of this process, with a clock the test sets.
+class InProcessService {
+  public:
+    InProcessService(int redisPort, GuardSettings guard = {}, int port = FreeLoopbackPort());
+    ~InProcessService();
+
+    int Port() const { return port; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::atomic<int64_t> clock;
+
+  private:
+    int port;
+    ScoreService service;
+    std::thread serving;
+};
+
+// A player of the service as a test drives it: the raw HTTP calls, signed by hand.
+struct TestPlayer {
+    std::string id;
+    std::string token;
+};
+
+class TestClient {
+  public:
+    explicit TestClient(int port) : http("127.0.0.1", port) { http.set_read_timeout(5); }
+
+    TestPlayer SignIn(const std::string& name, std::string* cleanName = nullptr);
+    // The signed request; the body and the headers can be spoiled on the way.
+    httplib::Result Report(const TestPlayer& player, const std::string& board, const nlohmann::json& body,
+                           int64_t timestamp, const std::string& nonce);
+    httplib::Result Report(const TestPlayer& player, const std::string& board, int64_t score, double seconds,
+                           const std::string& key, int64_t timestamp);
+    nlohmann::json Get(const std::string& path, int* status = nullptr);
+
+    httplib::Client http;
+};
