@@ -1,5 +1,5 @@
 # The two commands of the README: `make play` and `make test`. Each sets up what it needs.
-.PHONY: play test deps build build-asan test-release test-asan bench format check-format clean
+.PHONY: play test deps build build-asan test-release test-asan bench scores scores-bench format check-format clean
 
 ARGS ?=
 
@@ -33,6 +33,13 @@ test-asan: build-asan
 
 bench: build
 	./build/release/bench/kelpira_bench
+
+# The online score service over a private Redis, for local play (SCORES_PORT, REDIS_PORT).
+scores: build
+	@bash scripts/run-scores
+
+scores-bench: build
+	./build/release/scores/bench/kelpira-scores-bench
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -27,7 +27,9 @@ std::optional<uint32_t> Decode(const std::string& text, size_t at, size_t& lengt
     return point;
 }
 
-bool IsControl(uint32_t point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
+bool IsControl(uint32_t point) {
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F);
+}
 } // namespace
 
 std::string CleanPlayerName(const std::string& name) {

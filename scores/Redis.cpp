@@ -8,8 +8,12 @@ RedisReply::RedisReply(redisReply* reply)
 RedisReply::RedisReply(std::shared_ptr<redisReply> owner, redisReply* element)
     : owner(std::move(owner)), reply(element) {}
 
-bool RedisReply::IsNil() const { return reply->type == REDIS_REPLY_NIL; }
-bool RedisReply::IsError() const { return reply->type == REDIS_REPLY_ERROR; }
+bool RedisReply::IsNil() const {
+    return reply->type == REDIS_REPLY_NIL;
+}
+bool RedisReply::IsError() const {
+    return reply->type == REDIS_REPLY_ERROR;
+}
 
 int64_t RedisReply::Integer() const {
     if (reply->type == REDIS_REPLY_INTEGER)
@@ -28,7 +32,9 @@ std::string RedisReply::Text() const {
     return {};
 }
 
-size_t RedisReply::Size() const { return reply->type == REDIS_REPLY_ARRAY ? reply->elements : 0; }
+size_t RedisReply::Size() const {
+    return reply->type == REDIS_REPLY_ARRAY ? reply->elements : 0;
+}
 
 RedisReply RedisReply::Element(size_t index) const {
     if (index >= Size())
@@ -49,7 +55,9 @@ RedisConnection::RedisConnection(const std::string& host, int port, std::chrono:
     redisSetTimeout(context, limit);
 }
 
-RedisConnection::~RedisConnection() { redisFree(context); }
+RedisConnection::~RedisConnection() {
+    redisFree(context);
+}
 
 void RedisConnection::Append(const RedisCommand& command) {
     std::vector<const char*> argv;

@@ -26,8 +26,8 @@ class RedisReply {
     bool IsNil() const;
     bool IsError() const;
     int64_t Integer() const;
-    std::string Text() const; // strings, status replies and integers
-    size_t Size() const;      // elements of an array
+    std::string Text() const;               // strings, status replies and integers
+    size_t Size() const;                    // elements of an array
     RedisReply Element(size_t index) const; // borrowed from this reply
 
   private:

@@ -33,7 +33,8 @@ bool IsPlainToken(const std::string& text, size_t maxLength) {
 
 bool RequestGuard::WithinLimit(const std::string& counter, int64_t limit) {
     std::string key = "rate:" + counter + ":" + std::to_string(now() / Minute);
-    auto replies = redis.Acquire()->Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(2 * Minute), "NX"}});
+    auto replies =
+        redis.Acquire()->Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(2 * Minute), "NX"}});
     if (replies[0].IsError())
         throw RedisError("redis: " + replies[0].Text());
     return replies[0].Integer() <= limit;

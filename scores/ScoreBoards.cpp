@@ -8,7 +8,9 @@ constexpr int64_t Week = 7 * Day;
 constexpr int64_t MondayOffset = 3 * Day; // the epoch fell on a Thursday
 constexpr const char* Names = "names";
 
-std::string PlayerKey(const std::string& player) { return "player:" + player; }
+std::string PlayerKey(const std::string& player) {
+    return "player:" + player;
+}
 
 // Atomic, so that a crash of either process leaves a report counted wholly or not at all; the
 // key remembers the outcome, so a resent report changes nothing.
@@ -79,11 +81,11 @@ ReportOutcome ScoreBoards::Report(const std::string& board, const std::string& p
                                   const std::string& idempotencyKey) {
     int64_t at = now();
     auto connection = redis.Acquire();
-    RedisReply outcome = connection->Run({
-        "EVAL", ReportScript, "5", "report:" + player + ":" + idempotencyKey, KeyOf(board, Span::AllTime, at),
-        KeyOf(board, Span::Day, at), KeyOf(board, Span::Week, at), PlayerKey(player),
-        player, std::to_string(score), std::to_string(SecondsLeft(Span::Day, at)),
-        std::to_string(SecondsLeft(Span::Week, at)), std::to_string(IdempotencyDays * Day)});
+    RedisReply outcome = connection->Run(
+        {"EVAL", ReportScript, "5", "report:" + player + ":" + idempotencyKey,
+         KeyOf(board, Span::AllTime, at), KeyOf(board, Span::Day, at), KeyOf(board, Span::Week, at),
+         PlayerKey(player), player, std::to_string(score), std::to_string(SecondsLeft(Span::Day, at)),
+         std::to_string(SecondsLeft(Span::Week, at)), std::to_string(IdempotencyDays * Day)});
     ReportOutcome result;
     result.duplicate = outcome.Element(0).Integer() == 1;
     result.best = outcome.Element(1).Integer();
@@ -113,7 +115,8 @@ std::vector<BoardEntry> ScoreBoards::Top(const std::string& board, Span span, in
     return entries;
 }
 
-std::optional<BoardEntry> ScoreBoards::EntryOf(const std::string& board, Span span, const std::string& player) {
+std::optional<BoardEntry> ScoreBoards::EntryOf(const std::string& board, Span span,
+                                               const std::string& player) {
     auto connection = redis.Acquire();
     std::string key = KeyOf(board, span, now());
     RedisReply score = connection->Run({"ZSCORE", key, player});

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
 
 namespace {
 using nlohmann::json;
@@ -64,11 +65,24 @@ ScoreService::ScoreService(const ServiceSettings& settings, WallClock now)
       guard(redis, boards, settings.guard, now) {
     using namespace std::placeholders;
     server.set_payload_max_length(4096);
+    server.new_task_queue = [threads = settings.threads] { return new httplib::ThreadPool(threads); };
+    server.set_keep_alive_max_count(1000);
+    server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listeningSocket = socket;
+    });
     server.Post("/v1/players", Guarded(std::bind(&ScoreService::SignIn, this, _1, _2)));
     server.Post(std::string(Board) + "/scores", Guarded(std::bind(&ScoreService::Report, this, _1, _2)));
     server.Get(Board, Guarded(std::bind(&ScoreService::Top, this, _1, _2)));
     server.Get(std::string(Board) + Player, Guarded(std::bind(&ScoreService::Entry, this, _1, _2)));
     server.Get("/v1/health", std::bind(&ScoreService::Health, this, _1, _2));
+}
+
+bool ScoreService::Bind(const std::string& host, int port) {
+    if (!server.bind_to_port(host.c_str(), port))
+        return false;
+    // The library listens with a backlog of 5: a burst of new players would wait out SYN retries.
+    return ::listen(listeningSocket, ListenBacklog) == 0;
 }
 
 // Every route but the health check counts against the address's rate limit first.
@@ -129,7 +143,8 @@ void ScoreService::Top(const httplib::Request& request, httplib::Response& respo
 }
 
 void ScoreService::Entry(const httplib::Request& request, httplib::Response& response) {
-    std::optional<BoardEntry> entry = boards.EntryOf(request.matches[1].str(), SpanOf(request), request.matches[2].str());
+    std::optional<BoardEntry> entry =
+        boards.EntryOf(request.matches[1].str(), SpanOf(request), request.matches[2].str());
     if (!entry)
         return Refuse(response, 404, "no score yet");
     Reply(response, 200, EntryJson(*entry));

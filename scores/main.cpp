@@ -12,12 +12,13 @@
 namespace {
 const char* Usage() {
     return "usage: kelpira-scores [--listen HOST:PORT] [--redis HOST:PORT] [--player-rate N]\n"
-           "                      [--address-rate N] [--max-skew SECONDS]\n"
+           "                      [--address-rate N] [--max-skew SECONDS] [--threads N]\n"
            "  --listen        where to serve HTTP (default 127.0.0.1:8080)\n"
            "  --redis         the Redis primary (default 127.0.0.1:6379)\n"
            "  --player-rate   score reports a player may make per minute (default 20)\n"
            "  --address-rate  requests an address may make per minute (default 600)\n"
-           "  --max-skew      how far a request's timestamp may be from this clock (default 300)\n";
+           "  --max-skew      how far a request's timestamp may be from this clock (default 300)\n"
+           "  --threads       connections served at once (default 64)\n";
 }
 
 struct Arguments {
@@ -72,6 +73,8 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             arguments.service.guard.addressRequestsPerMinute = *number;
         else if (option == "--max-skew" && number)
             arguments.service.guard.maxClockSkewSeconds = *number;
+        else if (option == "--threads" && number && *number <= 1024)
+            arguments.service.threads = static_cast<int>(*number);
         else
             ok = false;
         if (!ok) {

@@ -17,7 +17,8 @@ class ScoreServiceTest : public testing::Test {
     InProcessService service{redis.Port(), GuardSettings{300, 1000, 100000}};
     TestClient client{service.Port()};
 
-    int Report(const TestPlayer& player, int64_t score, double seconds = 3600, std::string key = RandomHex(16)) {
+    int Report(const TestPlayer& player, int64_t score, double seconds = 3600,
+               std::string key = RandomHex(16)) {
         auto result = client.Report(player, Board, score, seconds, key, service.clock);
         return result ? result->status : 0;
     }
@@ -25,7 +26,8 @@ class ScoreServiceTest : public testing::Test {
         return client.Get(std::string("/v1/boards/") + Board + "?span=" + span);
     }
     json EntryOf(const TestPlayer& player, int* status = nullptr, const std::string& span = "all") {
-        return client.Get(std::string("/v1/boards/") + Board + "/players/" + player.id + "?span=" + span, status);
+        return client.Get(std::string("/v1/boards/") + Board + "/players/" + player.id + "?span=" + span,
+                          status);
     }
 };
 } // namespace
@@ -36,11 +38,11 @@ TEST(PlayerName, IsCleanedOfControlsBadBytesAndSpacesAndHeldToTwentyCharacters) 
     } cases[] = {
         {"Ada", "Ada"},
         {"  Ada\tLove\nlace\x1b[31m  ", "AdaLovelace[31m"},
-        {"Zo\xc3\xab\xc2\x85!", "Zo\xc3\xab!"},               // U+0085, a control, goes; U+00EB stays
-        {"a\xff\xc3(b\xe2\x82", "a(b"},                          // broken sequences go
-        {"\xc0\xaf", "Player"},                                 // an overlong '/' is not text
-        {std::string(30, 'x'), std::string(20, 'x')},           // held to 20 characters...
-        {std::string(25, '\x01') + "\xc3\xab", "\xc3\xab"},    // ...counted after cleaning
+        {"Zo\xc3\xab\xc2\x85!", "Zo\xc3\xab!"},             // U+0085, a control, goes; U+00EB stays
+        {"a\xff\xc3(b\xe2\x82", "a(b"},                     // broken sequences go
+        {"\xc0\xaf", "Player"},                             // an overlong '/' is not text
+        {std::string(30, 'x'), std::string(20, 'x')},       // held to 20 characters...
+        {std::string(25, '\x01') + "\xc3\xab", "\xc3\xab"}, // ...counted after cleaning
         {std::string(10, ' ') + std::string(10, '\x7f'), "Player"},
         {"", "Player"},
     };
@@ -54,7 +56,7 @@ TEST(PlayerName, IsCleanedOfControlsBadBytesAndSpacesAndHeldToTwentyCharacters) 
 
 TEST(ScoreCeiling, FollowsTheFastestScoringTheRulesAllow) {
     EXPECT_DOUBLE_EQ(score_ceiling::MostPointsPerSecond, 3.4);
-    EXPECT_TRUE(score_ceiling::IsReachable(36, 10));  // 2 + 34
+    EXPECT_TRUE(score_ceiling::IsReachable(36, 10)); // 2 + 34
     EXPECT_FALSE(score_ceiling::IsReachable(37, 10));
     EXPECT_TRUE(score_ceiling::IsReachable(0, 0.5));
     EXPECT_FALSE(score_ceiling::IsReachable(-1, 10));
@@ -99,7 +101,8 @@ TEST_F(ScoreServiceTest, KeepsEachPlayersBestAndRanksTiesAlike) {
     int status = 0;
     EntryOf(client.SignIn("Dee"), &status);
     EXPECT_EQ(status, 404);
-    EXPECT_EQ(json::parse(client.http.Get("/v1/boards/CgkI8KelpiraHighSc?top=3")->body)["entries"].size(), 3u);
+    EXPECT_EQ(json::parse(client.http.Get("/v1/boards/CgkI8KelpiraHighSc?top=3")->body)["entries"].size(),
+              3u);
     EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc?top=0")->status, 400);
     EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc?span=year")->status, 400);
 }
@@ -136,7 +139,8 @@ TEST_F(ScoreServiceTest, RefusesUnsignedForgedStaleReplayedAndImpossibleReports)
     json body{{"score", 30}, {"seconds", 60}, {"key", RandomHex(16)}};
     int64_t now = service.clock;
 
-    auto unsigned_ = client.http.Post("/v1/boards/CgkI8KelpiraHighSc/scores", body.dump(), "application/json");
+    auto unsigned_ =
+        client.http.Post("/v1/boards/CgkI8KelpiraHighSc/scores", body.dump(), "application/json");
     EXPECT_EQ(unsigned_->status, 401);
     EXPECT_EQ(client.Report(forger, Board, body, now, RandomHex(16))->status, 401);
     EXPECT_EQ(client.Report(ada, Board, body, now - 301, RandomHex(16))->status, 401);
@@ -149,8 +153,11 @@ TEST_F(ScoreServiceTest, RefusesUnsignedForgedStaleReplayedAndImpossibleReports)
     // Signed over one body, sent with another.
     using namespace score_protocol;
     std::string path = "/v1/boards/CgkI8KelpiraHighSc/scores", nonce = RandomHex(16);
-    httplib::Headers headers{{PlayerHeader, ada.id}, {TimestampHeader, std::to_string(now)}, {NonceHeader, nonce},
-                             {SignatureHeader, Sign(ada.token, SignedText("POST", path, now, nonce, body.dump()))}};
+    httplib::Headers headers{
+        {PlayerHeader, ada.id},
+        {TimestampHeader, std::to_string(now)},
+        {NonceHeader, nonce},
+        {SignatureHeader, Sign(ada.token, SignedText("POST", path, now, nonce, body.dump()))}};
     json raised = body;
     raised["score"] = 35;
     EXPECT_EQ(client.http.Post(path.c_str(), headers, raised.dump(), "application/json")->status, 401);

@@ -63,10 +63,12 @@ void ChildProcess::Kill() {
     pid = -1;
 }
 
-RedisServer::RedisServer()
-    : port(FreeLoopbackPort()),
-      folder(std::filesystem::temp_directory_path() /
-             ("kelpira-redis-" + std::to_string(getpid()) + "-" + std::to_string(port))) {
+RedisServer::RedisServer(std::string appendFsync, std::filesystem::path given)
+    : port(FreeLoopbackPort()), appendFsync(std::move(appendFsync)),
+      folder(!given.empty()
+                 ? given
+                 : std::filesystem::temp_directory_path() /
+                       ("kelpira-redis-" + std::to_string(getpid()) + "-" + std::to_string(port))) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     Start();
@@ -79,8 +81,8 @@ RedisServer::~RedisServer() {
 
 void RedisServer::Start() {
     process = ChildProcess({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
-                            folder.string(), "--appendonly", "yes", "--appendfsync", "always", "--save", "",
-                            "--logfile", (folder / "redis.log").string()});
+                            folder.string(), "--appendonly", "yes", "--appendfsync", appendFsync, "--save",
+                            "", "--logfile", (folder / "redis.log").string()});
     WaitUntil(
         [&] {
             try {
@@ -135,15 +137,16 @@ TestPlayer TestClient::SignIn(const std::string& name, std::string* cleanName) {
     return {body.at("player"), body.at("token")};
 }
 
-httplib::Result TestClient::Report(const TestPlayer& player, const std::string& board, const nlohmann::json& body,
-                                   int64_t timestamp, const std::string& nonce) {
+httplib::Result TestClient::Report(const TestPlayer& player, const std::string& board,
+                                   const nlohmann::json& body, int64_t timestamp, const std::string& nonce) {
     using namespace score_protocol;
     std::string path = "/v1/boards/" + board + "/scores";
     std::string text = body.dump();
-    httplib::Headers headers{{PlayerHeader, player.id},
-                             {TimestampHeader, std::to_string(timestamp)},
-                             {NonceHeader, nonce},
-                             {SignatureHeader, Sign(player.token, SignedText("POST", path, timestamp, nonce, text))}};
+    httplib::Headers headers{
+        {PlayerHeader, player.id},
+        {TimestampHeader, std::to_string(timestamp)},
+        {NonceHeader, nonce},
+        {SignatureHeader, Sign(player.token, SignedText("POST", path, timestamp, nonce, text))}};
     return http.Post(path.c_str(), headers, text, "application/json");
 }
 

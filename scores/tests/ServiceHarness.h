@@ -34,8 +34,9 @@ class ChildProcess {
 
 class RedisServer {
   public:
-    // appendfsync always: every acknowledged write is on disk before Redis answers.
-    RedisServer();
+    // appendfsync always: every acknowledged write is on disk before Redis answers. The folder is
+    // a fresh one in the temporary folder unless given; it is removed at the end.
+    explicit RedisServer(std::string appendFsync = "always", std::filesystem::path folder = {});
     ~RedisServer();
 
     void Start();
@@ -46,6 +47,7 @@ class RedisServer {
 
   private:
     int port;
+    std::string appendFsync;
     std::filesystem::path folder;
     ChildProcess process;
 };

@@ -23,7 +23,7 @@ struct Options {
     bool autoplay = false;
     bool screenshotKey = false; // the space key takes numbered screenshots
     int recordFrames = 0;       // > 0: record that many transparent-background frames
-    std::string scoresUrl; // the score service to use and remember; "local" forgets it
+    std::string scoresUrl;      // the score service to use and remember; "local" forgets it
     bool help = false;
     bool version = false;
 };

@@ -48,7 +48,8 @@ void LeaderboardOverlay::DrawRow(float top, const LeaderboardRow& row) {
     Gui& gui = world.GetGui();
     float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
     float rowHeight = h * 0.06f;
-    gui.Label({w * 0.2f, top, w * 0.2f, rowHeight}, row.rank, Style("leaderboard rank", h / 26, TextAlignment::Left));
+    gui.Label({w * 0.2f, top, w * 0.2f, rowHeight}, row.rank,
+              Style("leaderboard rank", h / 26, TextAlignment::Left));
     gui.Label({w * 0.4f, top, w * 0.15f, rowHeight}, row.score,
               Style("leaderboard score", h / 26, TextAlignment::Right));
     gui.Label({w * 0.55f, top, w * 0.25f, rowHeight}, row.detail,
@@ -63,7 +64,8 @@ void LeaderboardOverlay::OnGui() {
     float rowHeight = h * 0.06f, top = h * 0.18f;
     GuiStyle text = Style("leaderboard text", h / 26, TextAlignment::Center);
     gui.DrawTexture({0, 0, w, h}, backdrop);
-    gui.Label({0, h * 0.04f, w, h * 0.12f}, "High scores", Style("leaderboard title", h / 12, TextAlignment::Center));
+    gui.Label({0, h * 0.04f, w, h * 0.12f}, "High scores",
+              Style("leaderboard title", h / 12, TextAlignment::Center));
     if (!message.empty())
         gui.Label({0, top, w, rowHeight}, message, text);
     for (size_t i = 0; i < rows.size(); ++i)

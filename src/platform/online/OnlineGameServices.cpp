@@ -17,13 +17,16 @@ LeaderboardRow RowOf(std::string rank, const OnlineEntry& entry) {
 }
 } // namespace
 
-OnlineGameServices::OnlineGameServices(World& world, std::string url, std::string playerName, SecondsClock now)
+OnlineGameServices::OnlineGameServices(World& world, std::string url, std::string playerName,
+                                       SecondsClock now)
     : world(world), url(url), playerName(std::move(playerName)), now(now ? std::move(now) : SystemSeconds),
       record(world.GetStore(), url), outbox(world.GetStore(), url), overlay(world), http(url, this->now) {}
 
-std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url, std::string playerName,
+std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url,
+                                                           std::string playerName,
                                                            OnlineGameServices::SecondsClock now) {
-    auto client = std::make_shared<OnlineGameServices>(world, std::move(url), std::move(playerName), std::move(now));
+    auto client =
+        std::make_shared<OnlineGameServices>(world, std::move(url), std::move(playerName), std::move(now));
     world.AddClientHooks(client);
     return client;
 }
@@ -33,7 +36,8 @@ void OnlineGameServices::Activate() {
         return;
     activated = true;
     if (!outbox.Open())
-        world.GetLog().Warning("game services: cannot keep unsent scores in the store; they wait for this run only");
+        world.GetLog().Warning(
+            "game services: cannot keep unsent scores in the store; they wait for this run only");
     player = record.Load();
 }
 
@@ -67,7 +71,8 @@ void OnlineGameServices::RequestPlayer(std::function<void(bool)> done) {
             if (made) {
                 player = made;
                 if (!record.Save(*made))
-                    world.GetLog().Warning("game services: cannot store the online player; signed in for this run only");
+                    world.GetLog().Warning(
+                        "game services: cannot store the online player; signed in for this run only");
                 SendWaitingScores();
             } else {
                 world.GetLog().Warning("game services: sign-in failed: " + error);
@@ -114,7 +119,8 @@ void OnlineGameServices::Delivered(const PendingScore& score, Delivery delivery,
         break;
     case Delivery::Refused:
         outbox.Remove(score.key);
-        world.GetLog().Warning("game services: the score " + std::to_string(score.score) + " was refused: " + reason);
+        world.GetLog().Warning("game services: the score " + std::to_string(score.score) +
+                               " was refused: " + reason);
         break;
     case Delivery::UnknownPlayer:
         // The service has forgotten this player: sign in afresh, then send again.
@@ -162,16 +168,17 @@ void OnlineGameServices::LoadOwnScore(const std::string& leaderboardId,
         });
         return;
     }
-    worker.Post([this, leaderboardId, id = player->id, done = std::move(done)]() -> NetworkWorker::Continuation {
-        auto entry = http.EntryOf(leaderboardId, id);
-        LeaderboardScores result{entry.has_value(), leaderboardId, {}};
-        if (entry && *entry)
-            result.own = {id, GroupDigits((*entry)->score)};
-        return [done, result] {
-            if (done)
-                done(result);
-        };
-    });
+    worker.Post(
+        [this, leaderboardId, id = player->id, done = std::move(done)]() -> NetworkWorker::Continuation {
+            auto entry = http.EntryOf(leaderboardId, id);
+            LeaderboardScores result{entry.has_value(), leaderboardId, {}};
+            if (entry && *entry)
+                result.own = {id, GroupDigits((*entry)->score)};
+            return [done, result] {
+                if (done)
+                    done(result);
+            };
+        });
 }
 
 void OnlineGameServices::ShowLeaderboard() {

@@ -28,7 +28,8 @@ class OnlineGameServices : public GameServicesClient {
     void SignIn(std::function<void(bool signedIn)> done) override;
     void LoadOwnScore(const std::string& leaderboardId,
                       std::function<void(const LeaderboardScores&)> done) override;
-    void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) override;
+    void ReportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> done) override;
     void ShowLeaderboard() override;
 
     bool IsLeaderboardShown() const { return overlay.IsShown(); }
@@ -69,5 +70,6 @@ class OnlineGameServices : public GameServicesClient {
 };
 
 // The client for a world, hooked into its frames and its overlay pass.
-std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url, std::string playerName,
+std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url,
+                                                           std::string playerName,
                                                            OnlineGameServices::SecondsClock now = {});

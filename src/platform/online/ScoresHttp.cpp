@@ -22,7 +22,8 @@ std::string ErrorOf(const httplib::Result& result) {
         return "the score service cannot be reached (" + httplib::to_string(result.error()) + ")";
     std::optional<json> body = JsonOf(result);
     std::string reason = body ? body->value("error", std::string()) : std::string();
-    return "the score service answered " + std::to_string(result->status) + (reason.empty() ? "" : ": " + reason);
+    return "the score service answered " + std::to_string(result->status) +
+           (reason.empty() ? "" : ": " + reason);
 }
 
 OnlineEntry EntryFrom(const json& entry) {

@@ -48,7 +48,8 @@ class ScoresHttp {
     std::optional<OnlinePlayer> SignIn(const std::string& name, std::string& error);
     Delivery Report(const OnlinePlayer& player, const PendingScore& score, std::string& reason);
     // None when the service cannot be reached; an empty entry when the player has no score.
-    std::optional<std::optional<OnlineEntry>> EntryOf(const std::string& leaderboardId, const std::string& player);
+    std::optional<std::optional<OnlineEntry>> EntryOf(const std::string& leaderboardId,
+                                                      const std::string& player);
     std::optional<std::vector<OnlineEntry>> Top(const std::string& leaderboardId, int count);
 
   private:

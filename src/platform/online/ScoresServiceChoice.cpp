@@ -8,9 +8,10 @@
 
 namespace {
 bool SettingsTableReady(sqlite3* db) {
-    return db && sqlite3_exec(db,
-                              "CREATE TABLE IF NOT EXISTS text_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
-                              nullptr, nullptr, nullptr) == SQLITE_OK;
+    return db &&
+           sqlite3_exec(
+               db, "CREATE TABLE IF NOT EXISTS text_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+               nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 constexpr const char* UrlSetting = "ScoresUrl";
 } // namespace

@@ -1,0 +1,166 @@
+// The game's online client against the real service: the outbox, the callbacks on the main
+// thread, the online board on the leaderboard screen.
+#include "ServiceHarness.h"
+#include "platform/online/OnlineGameServices.h"
+#include "support/TestWorld.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+constexpr const char* Board = "CgkI8KelpiraHighSc";
+
+struct ClientWorld {
+    std::filesystem::path folder;
+    TestWorld world;
+    std::atomic<int64_t> clock{1798761600};
+    std::shared_ptr<OnlineGameServices> services;
+
+    ClientWorld(const std::filesystem::path& folder, const std::string& url) : folder(folder) {
+        world.GetStore().Open(folder, world.GetLog());
+        services = MakeOnlineGameServices(world.Engine(), url, "Ada", [this] { return clock.load(); });
+        world.Engine().SetGameServices(services);
+        services->Activate();
+    }
+
+    // Frames until the network worker has nothing left and its answers were delivered.
+    void Settle() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            world.Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (!services->IsIdle() && std::chrono::steady_clock::now() < deadline);
+        world.Frames(1);
+    }
+    std::optional<bool> SignIn() {
+        std::optional<bool> answer;
+        services->SignIn([&](bool signedIn) { answer = signedIn; });
+        Settle();
+        return answer;
+    }
+    std::optional<bool> Report(int64_t score) {
+        std::optional<bool> answer;
+        services->ReportScore(score, Board, [&](bool reported) { answer = reported; });
+        Settle();
+        return answer;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const GuiCall& call : world.Engine().GetGui().Calls())
+            texts.push_back(call.text);
+        return texts;
+    }
+};
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("kelpira-online-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(folder);
+    return folder;
+}
+} // namespace
+
+TEST(OnlineGameServices, AScoreMadeOfflineIsSentOnceWhenTheServiceComesBack) {
+    RedisServer redis;
+    int port = FreeLoopbackPort();
+    std::string url = "http://127.0.0.1:" + std::to_string(port);
+    auto folder = FreshFolder("outbox");
+    {
+        ClientWorld offline(folder, url);
+        offline.world.Advance(20); // a game of 20 s
+        EXPECT_EQ(offline.SignIn(), false);
+        EXPECT_EQ(offline.Report(40), false);
+        EXPECT_EQ(offline.services->ScoresWaiting(), 1u);
+    } // the game quits with the score unsent
+
+    InProcessService service(redis.Port(), {}, port);
+    ClientWorld later(folder, url);
+    EXPECT_EQ(later.services->ScoresWaiting(), 1u);
+    EXPECT_EQ(later.SignIn(), true); // signing in sends what waited
+    EXPECT_EQ(later.services->ScoresWaiting(), 0u);
+    later.clock += OnlineGameServices::RetrySeconds;
+    later.Settle(); // a retry finds nothing more to send
+
+    TestClient client(port);
+    auto top = client.Get(std::string("/v1/boards/") + Board)["entries"];
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["score"], 40);
+    EXPECT_EQ(top[0]["name"], "Ada");
+    EXPECT_EQ(redis.Run({"HGET", "player:" + top[0]["player"].get<std::string>(), "reports"}).Integer(), 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(OnlineGameServices, RetriesOnItsOwnWhileScoresWaitAndKeepsThePlayerAcrossRuns) {
+    RedisServer redis;
+    auto folder = FreshFolder("retry");
+    InProcessService service(redis.Port());
+    ClientWorld client(folder, service.Url());
+    client.world.Advance(30);
+    ASSERT_EQ(client.SignIn(), true);
+    ASSERT_EQ(client.Report(50), true);
+
+    redis.Kill();
+    EXPECT_EQ(client.Report(60), false); // the service answers 503: the score waits
+    EXPECT_EQ(client.services->ScoresWaiting(), 1u);
+    redis.Start();
+    client.clock += OnlineGameServices::RetrySeconds;
+    client.Settle();
+    EXPECT_EQ(client.services->ScoresWaiting(), 0u);
+
+    ClientWorld again(folder, service.Url()); // the same store: the same player
+    ASSERT_EQ(again.SignIn(), true);
+    LeaderboardScores loaded;
+    again.services->LoadOwnScore(Board, [&](const LeaderboardScores& scores) { loaded = scores; });
+    again.Settle();
+    EXPECT_TRUE(loaded.valid);
+    EXPECT_EQ(loaded.own.formattedValue, "60");
+    TestClient http(service.Port());
+    EXPECT_EQ(http.Get(std::string("/v1/boards/") + Board)["entries"].size(), 1u);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(OnlineGameServices, TheLeaderboardScreenShowsTheOnlineBoardWithThePlayersRank) {
+    RedisServer redis;
+    InProcessService service(redis.Port());
+    TestClient http(service.Port());
+    TestPlayer bob = http.SignIn("Bob");
+    ASSERT_EQ(http.Report(bob, Board, 1200, 3600, "b0b", service.clock)->status, 200);
+
+    auto folder = FreshFolder("board");
+    ClientWorld client(folder, service.Url());
+    client.world.Advance(30);
+    ASSERT_EQ(client.SignIn(), true);
+    ASSERT_EQ(client.Report(90), true);
+    client.services->ShowLeaderboard();
+    client.world.Frames(1);
+    auto texts = client.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Loading..."), texts.end()); // not a frame waits
+    client.Settle();
+    texts = client.Texts();
+    for (const char* shown : {"1.", "1,200", "Bob", "2.", "90", "Ada", "You: 2."})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(OnlineGameServices, ATokenTheServiceNoLongerKnowsMeansANewSignInAndTheScoreStillArrives) {
+    RedisServer redis;
+    InProcessService service(redis.Port());
+    auto folder = FreshFolder("forgotten");
+    ClientWorld client(folder, service.Url());
+    client.world.Advance(30);
+    ASSERT_EQ(client.SignIn(), true);
+    redis.Run({"FLUSHALL"}); // the service's data is gone
+    EXPECT_EQ(client.Report(70), false);
+    client.clock += OnlineGameServices::RetrySeconds;
+    client.Settle(); // signs in afresh
+    client.clock += OnlineGameServices::RetrySeconds;
+    client.Settle(); // sends
+    EXPECT_EQ(client.services->ScoresWaiting(), 0u);
+    TestClient http(service.Port());
+    auto top = http.Get(std::string("/v1/boards/") + Board)["entries"];
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["score"], 70);
+    std::filesystem::remove_all(folder);
+}
