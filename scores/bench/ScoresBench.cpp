@@ -32,7 +32,8 @@ Figures Drive(int port, const TestPlayer& player, bool reports, int64_t now, Clo
             auto result = client.Report(player, Board, i % 5000, 3600, score_protocol::RandomHex(16), now);
             status = result ? result->status : 0;
         } else {
-            std::string path = std::string("/v1/boards/") + Board + (i % 2 ? "?top=10" : "/players/" + player.id);
+            std::string path =
+                std::string("/v1/boards/") + Board + (i % 2 ? "?top=10" : "/players/" + player.id);
             auto result = client.http.Get(path.c_str());
             status = result ? result->status : 0;
         }
@@ -53,13 +54,16 @@ double Percentile(std::vector<double>& sorted, double share) {
     return sorted[at];
 }
 
-void Step(InProcessService& service, const std::vector<TestPlayer>& players, int clients, bool reports, double seconds) {
-    auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+void Step(InProcessService& service, const std::vector<TestPlayer>& players, int clients, bool reports,
+          double seconds) {
+    auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<Figures> shares(clients);
     std::vector<std::thread> threads;
     auto begin = Clock::now();
     for (int c = 0; c < clients; ++c)
-        threads.emplace_back([&, c] { shares[c] = Drive(service.Port(), players[c], reports, service.clock, end); });
+        threads.emplace_back(
+            [&, c] { shares[c] = Drive(service.Port(), players[c], reports, service.clock, end); });
     for (std::thread& thread : threads)
         thread.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();

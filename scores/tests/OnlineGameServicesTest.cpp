@@ -1,7 +1,7 @@
 // The game's online client against the real service: the outbox, the callbacks on the main
 // thread, the online board on the leaderboard screen.
-#include "ServiceHarness.h"
 #include "platform/online/OnlineGameServices.h"
+#include "ServiceHarness.h"
 #include "support/TestWorld.h"
 
 #include <algorithm>
@@ -55,8 +55,8 @@ struct ClientWorld {
 };
 
 std::filesystem::path FreshFolder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("kelpira-online-" + std::to_string(getpid()) + "-" + name);
+    auto folder =
+        std::filesystem::temp_directory_path() / ("kelpira-online-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove_all(folder);
     return folder;
 }
