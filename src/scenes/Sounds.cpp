@@ -44,10 +44,8 @@ void AddNote(AudioClip& clip, float start, float length, float frequency, float 
 float Midi(int note) {
     return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
 }
-} // namespace
 
-namespace sounds {
-std::shared_ptr<const AudioClip> MusicLoop() {
+std::shared_ptr<const AudioClip> SynthesizeMusicLoop() {
     // Four bars of a driving minor arpeggio over a bass line, 128 beats a minute, looped.
     constexpr float Beat = 60.0f / 128;
     auto clip = Clip("music", 16 * Beat);
@@ -63,14 +61,14 @@ std::shared_ptr<const AudioClip> MusicLoop() {
     return clip;
 }
 
-std::shared_ptr<const AudioClip> Cleared() {
+std::shared_ptr<const AudioClip> SynthesizeCleared() {
     auto clip = Clip("cleared", 0.25f);
     AddNote(*clip, 0, 0.12f, Midi(81), 0.35f);
     AddNote(*clip, 0.07f, 0.18f, Midi(88), 0.35f);
     return clip;
 }
 
-std::shared_ptr<const AudioClip> Uncleared() {
+std::shared_ptr<const AudioClip> SynthesizeUncleared() {
     // A low thud with a noisy crack on top.
     uint32_t noise = 12345;
     return Synthesize("uncleared", 0.45f, [noise](float t) mutable {
@@ -81,12 +79,32 @@ std::shared_ptr<const AudioClip> Uncleared() {
     });
 }
 
-std::shared_ptr<const AudioClip> Start() {
+std::shared_ptr<const AudioClip> SynthesizeStart() {
     // A rising sweep: played low when the craft loses a life and slows.
     float phase = 0;
     return Synthesize("start", 0.7f, [phase](float t) mutable {
         phase += TwoPi * (220 + 660 * t / 0.7f) / Rate;
         return 0.3f * Envelope(t, 0.7f, 0.02f) * std::sin(phase);
     });
+}
+} // namespace
+
+// Synthesised once per process: the clips are shared, never changed, by every scene built.
+namespace sounds {
+std::shared_ptr<const AudioClip> MusicLoop() {
+    static const auto clip = SynthesizeMusicLoop();
+    return clip;
+}
+std::shared_ptr<const AudioClip> Cleared() {
+    static const auto clip = SynthesizeCleared();
+    return clip;
+}
+std::shared_ptr<const AudioClip> Uncleared() {
+    static const auto clip = SynthesizeUncleared();
+    return clip;
+}
+std::shared_ptr<const AudioClip> Start() {
+    static const auto clip = SynthesizeStart();
+    return clip;
 }
 } // namespace sounds

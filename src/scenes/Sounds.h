@@ -3,7 +3,7 @@
 
 #include <memory>
 
-// The game's sounds, synthesised at start so that nothing is loaded from disk.
+// The game's sounds, synthesised on first use (once per process) so that nothing is loaded from disk.
 namespace sounds {
 std::shared_ptr<const AudioClip> MusicLoop();
 std::shared_ptr<const AudioClip> Cleared();
