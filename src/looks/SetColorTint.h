@@ -1,16 +1,32 @@
 #pragma once
 #include "platform/Behaviour.h"
 #include "platform/Material.h"
+#include "platform/Rendering.h"
 
 #include <memory>
+#include <vector>
 
 // Keeps materials in the colours of the current colour set, so that what they colour stands out
-// against every background: the main colour on one material, the trail colour on the other.
+// against the background behind it: the main colour on one material, the trail colour on another,
+// and on others their wires in the colour they were made with. A colour that would melt into the
+// background is moved toward black or white, by no more than it takes to stand out.
 class SetColorTint : public Behaviour {
   public:
-    std::shared_ptr<Material> mainColored;  // authored: takes the set's main colour
-    std::shared_ptr<Material> trailColored; // authored: takes the set's trail colour
+    std::shared_ptr<Material> mainColored;              // authored: takes the set's main colour
+    std::shared_ptr<Material> trailColored;             // authored: takes the set's trail colour
+    std::vector<std::shared_ptr<Material>> wireColored; // authored: "_V_WIRE_Color" kept in sight
+    ::Camera* backdrop = nullptr; // authored: the camera whose background they are seen against
+
+    // The contrast ratio that lets a shape be made out against what lies behind it.
+    static constexpr float MinContrast = 3.0f;
+    // The colour itself where it contrasts enough with the background; else the nearest mix of it
+    // with black or white that does.
+    static Color Legible(Color wanted, Color background);
 
   private:
+    void OnStart() override;
     void OnAfterFrame() override;
+    Color Shown(Color wanted) const;
+
+    std::vector<Color> madeWireColors; // of wireColored, as the materials came
 };

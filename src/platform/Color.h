@@ -26,3 +26,9 @@ inline constexpr Color Clear{0, 0, 0, 0};
 
 // t held to 0..1.
 Color Lerp(Color a, Color b, float t);
+
+// How bright an sRGB colour looks, 0 (black) to 1 (white), as contrast guidelines weigh it; alpha
+// is ignored.
+float RelativeLuminance(Color color);
+// (lighter + 0.05) / (darker + 0.05): 1 for equal luminances, 21 for black against white.
+float ContrastRatio(Color a, Color b);

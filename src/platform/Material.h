@@ -34,6 +34,8 @@ class Material {
 
     std::shared_ptr<Texture> mainTexture;
     Vec2 mainTextureScale{1, 1};
+    // Opaque meshes only: drawn after the rest of the camera's view, over whatever stands in front.
+    bool drawnOnTop = false;
 
   private:
     Shader shader;

@@ -55,11 +55,17 @@ GameMaterials MakeGameMaterials() {
     };
     materials.follower[0]->SetColor("_Color", colors::White);
     materials.meteoriteSpawned[0]->SetColor("_Color", Color{0.22f, 0.2f, 0.2f, 1});
+    // The scenery's wires in the later wireframe modes take the mode's colour, as the craft's do.
+    materials.meteoriteSpawned[2]->SetColor("_V_WIRE_Color", colors::Cyan);
+    materials.meteoriteSpawned[3]->SetColor("_V_WIRE_Color", colors::Magenta);
     materials.followerParticles->SetColor("_Color", colors::White);
     materials.followerParticles->mainTexture = Spot();
     materials.trail->SetColor("_Color", colors::Black);
     materials.trail->mainTexture = TrailStripes();
     materials.spheres->SetColor("_Color", colors::White);
+    // The spheres are what the player steers between the bars: at one life, unsteered, the one left
+    // sits inside the meteorite, which must not hide it.
+    materials.spheres->drawnOnTop = true;
     materials.pickupGlow->SetColor("_Color", colors::Yellow);
     return materials;
 }

@@ -255,13 +255,16 @@ void BuildDisplay(World& world, Camera& camera) {
     display.Add<RewardedVideoScript>();
 }
 
-void BuildCourse(World& world) {
+void BuildCourse(World& world, Camera& camera, const GameMaterials& looks) {
     GateMaterials gates = AddGateTemplate(world);
     AddPointsTemplate(world);
     GameObject& course = world.Create("Course");
     auto& tint = course.Add<SetColorTint>();
     tint.mainColored = gates.obstacle;
     tint.trailColored = gates.frame;
+    // The scenery rocks' wires: in the dark sets their faces take the background's colour.
+    tint.wireColored = {looks.meteoriteSpawned[1], looks.meteoriteSpawned[2], looks.meteoriteSpawned[3]};
+    tint.backdrop = &camera;
     course.Add<LoadWaypoints>();
     course.Add<PointsSpawner>();
 }
@@ -277,5 +280,5 @@ void BuildGameScene(World& world, const SceneSettings& settings) {
     Renderer& spawnedPrefab = AddScenery(world, *craft.root, looks);
     BuildRules(world, looks, *camera.Get<Camera>(), craft, follower, spawnedPrefab, *sounds.music);
     BuildDisplay(world, *camera.Get<Camera>());
-    BuildCourse(world);
+    BuildCourse(world, *camera.Get<Camera>(), looks);
 }

@@ -42,6 +42,21 @@ TEST_F(SceneDrawing, DepthOnlyCameraDrawsOverTheCameraBeneath) {
     EXPECT_TRUE(PixelIs(frame, CentreX, CentreY, colors::Red));
 }
 
+TEST_F(SceneDrawing, AMaterialDrawnOnTopShowsThroughWhatStandsInFront) {
+    AddCamera(Background);
+    AddBox({0, 0, 4}, Unlit(colors::Red));
+    auto hidden = Unlit(colors::Green);
+    MeshRenderer& behind = AddBox({0, 0, 8}, hidden, {1, 1, 1});
+    EXPECT_TRUE(PixelIs(Frame(), CentreX, CentreY, colors::Red));
+    hidden->drawnOnTop = true;
+    Image frame = Frame();
+    EXPECT_TRUE(PixelIs(frame, CentreX, CentreY, colors::Green));
+    // Only where it is: around it the box in front still shows.
+    EXPECT_TRUE(PixelIs(frame, CentreX + Width / 8, CentreY, colors::Red));
+    behind.SetEnabled(false);
+    EXPECT_TRUE(PixelIs(Frame(), CentreX, CentreY, colors::Red));
+}
+
 // Left-handed, y up, +z forward: where a red box lands for a camera placed and turned.
 struct Placement {
     const char* name;

@@ -132,11 +132,18 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
         DrawBlended(*item.renderer, view);
 
     SetBlend(Blend::Opaque);
+    if (!onTop.empty()) {
+        // Against a fresh depth buffer: in front of everything, and still hiding their own far sides.
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (MeshRenderer* renderer : onTop)
+            DrawMesh(*renderer, view);
+    }
     SetPolygonOutline(false);
 }
 
 void SceneRenderer::Collect(World& world, const Camera& camera, const View& view) {
     opaque.clear();
+    onTop.clear();
     blended.clear();
     for (GameObject* object : world.Objects()) {
         if (!object->ActiveInHierarchy() || !camera.Draws(object->Layer()))
@@ -147,7 +154,7 @@ void SceneRenderer::Collect(World& world, const Camera& camera, const View& view
                 continue;
             auto* mesh = dynamic_cast<MeshRenderer*>(renderer);
             if (mesh && BlendOf(MaterialOf(*mesh).GetShader()) == Blend::Opaque) {
-                opaque.push_back(mesh);
+                (MaterialOf(*mesh).drawnOnTop ? onTop : opaque).push_back(mesh);
                 continue;
             }
             float distance = glm::length(object->GetTransform().Position() - view.position);

@@ -50,6 +50,7 @@ class SceneRenderer {
     GlProgram meshProgram;
     GlProgram flatProgram;
     std::vector<MeshRenderer*> opaque;
+    std::vector<MeshRenderer*> onTop;
     std::vector<Blended> blended;
     std::vector<FlatVertex> scratch;
 };
