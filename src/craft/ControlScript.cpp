@@ -22,8 +22,10 @@ void ControlScript::OnStart() {
 }
 
 Sequence ControlScript::StartUp() {
-    if (auto* keyboardSwitch = Scripts ? Scripts->Get<KeyboardControlSwitch>() : nullptr)
+    if (auto* keyboardSwitch = Scripts ? Scripts->Get<KeyboardControlSwitch>() : nullptr) {
         KeyboardControl = keyboardSwitch->KeyboardControl;
+        PointerControlToo = keyboardSwitch->PointerControlToo;
+    }
     SelectedMode = GetStore().GetInt(stored::SelectedMode);
     InvertedControls = GetStore().GetInt(stored::InvertedControls);
     Started = false;
@@ -65,17 +67,26 @@ void ControlScript::TurnTowardsTarget() {
 }
 
 float ControlScript::SteerFromInput(float roll) {
+    if (!KeyboardControl)
+        return SteerByTouch(roll);
+    float h = GetInput().GetAxisRaw("Horizontal");
+    if (h == 0 && PointerControlToo)
+        return SteerByTouch(roll);
+    return SteerByKeys(roll, h);
+}
+
+float ControlScript::SteerByKeys(float roll, float h) {
+    if (h == -1)
+        roll = Steer(roll, KeyboardRollRate, Left);
+    if (h == 1)
+        roll = Steer(roll, KeyboardRollRate, Right);
+    if (h == 0)
+        SteeringLeft = SteeringRight = false;
+    return roll;
+}
+
+float ControlScript::SteerByTouch(float roll) {
     const Input& input = GetInput();
-    if (KeyboardControl) {
-        float h = input.GetAxisRaw("Horizontal");
-        if (h == -1)
-            roll = Steer(roll, KeyboardRollRate, Left);
-        if (h == 1)
-            roll = Steer(roll, KeyboardRollRate, Right);
-        if (h == 0)
-            SteeringLeft = SteeringRight = false;
-        return roll;
-    }
     auto middle = static_cast<float>(GetWorld().Screen().width / 2);
     if (input.TouchCount() == 1 && input.GetTouch(0).position.x < middle)
         roll = Steer(roll, TouchRollRate, Left);

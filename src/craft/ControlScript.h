@@ -10,7 +10,8 @@
 class ControlScript : public Behaviour {
   public:
     bool KeyboardControl = false;
-    GameObject* Scripts = nullptr;          // authored: carries the KeyboardControlSwitch
+    bool PointerControlToo = false; // with KeyboardControl: touches and the mouse steer when no key does
+    GameObject* Scripts = nullptr;  // authored: carries the KeyboardControlSwitch
     AudioSource* BackgroundMusic = nullptr; // authored
     AudioSource* ClearedSound = nullptr;    // authored
     AudioSource* StartSound = nullptr;      // authored
@@ -55,6 +56,8 @@ class ControlScript : public Behaviour {
     void FindNearestTarget();
     void TurnTowardsTarget();
     float SteerFromInput(float roll);
+    float SteerByKeys(float roll, float h);
+    float SteerByTouch(float roll);
     float Steer(float roll, float degreesPerSecond, float direction);
     void WriteRoll(float roll);
     void MoveForward();

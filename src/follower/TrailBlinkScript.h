@@ -12,6 +12,13 @@ class TrailBlinkScript : public Behaviour {
     Renderer* Trail2 = nullptr; // authored
     Renderer* Trail3 = nullptr; // authored
 
+    // With the player's reduced flashing, a drawn colour shows only this often.
+    static constexpr double ReducedChangeSeconds = 0.35;
+
   private:
+    void OnStart() override;
     void OnFrame() override;
+
+    bool reduceFlashing = false;
+    double lastChange = -ReducedChangeSeconds;
 };

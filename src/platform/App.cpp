@@ -56,7 +56,7 @@ bool RunOver(const World& world, const Options& options) {
     if (options.frames)
         return clock.Frame() + 1 >= *options.frames;
     if (options.seconds)
-        return clock.FrameTime() + 1e-9 >= *options.seconds;
+        return clock.RunTime() + 1e-9 >= *options.seconds;
     return false;
 }
 } // namespace
@@ -103,7 +103,7 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
 
     world = std::make_unique<World>(*backend);
     world->GetRandom().Seed(options.seed ? *options.seed : std::random_device{}());
-    world->AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().FrameTime(), input); });
+    world->AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().RunTime(), input); });
     install(*world, options);
     if (!world->HasScene(options.scene))
         return BadArguments("--scene " + std::to_string(options.scene) + ": no such scene");

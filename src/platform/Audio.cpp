@@ -3,6 +3,8 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
+#include <algorithm>
+
 AudioDevice& AudioSource::Device() const {
     return GetWorld().Audio();
 }
@@ -43,4 +45,9 @@ void AudioSource::SetLoop(bool value) {
 
 void AudioSource::OnDetach() {
     Device().Forget(*this);
+}
+
+void AudioDevice::SetGroupVolume(AudioGroup group, float volume) {
+    groupVolumes[static_cast<int>(group)] = std::clamp(volume, 0.0f, 1.0f);
+    GroupVolumeChanged();
 }

@@ -15,6 +15,9 @@ struct AudioClip {
 
 class AudioSource;
 
+// The player sets the music and the effects apart.
+enum class AudioGroup { Effects, Music };
+
 // Where sound goes: OpenAL on the desktop, nowhere (but counted) headless.
 class AudioDevice {
   public:
@@ -26,11 +29,24 @@ class AudioDevice {
     // Pitch, volume or loop changed.
     virtual void Refresh(AudioSource& source) = 0;
     virtual void Forget(AudioSource& source) = 0;
+    // Holds every playing source where it is (a paused game), and lets them go on.
+    virtual void SetPaused(bool paused) = 0;
+
+    // 0..1, multiplying every source of the group, playing ones too.
+    float GroupVolume(AudioGroup group) const { return groupVolumes[static_cast<int>(group)]; }
+    void SetGroupVolume(AudioGroup group, float volume);
+
+  protected:
+    virtual void GroupVolumeChanged() {}
+
+  private:
+    float groupVolumes[2] = {1, 1};
 };
 
 class AudioSource : public Component {
   public:
     std::shared_ptr<const AudioClip> clip;
+    AudioGroup group = AudioGroup::Effects;
 
     void Play();
     void Stop();

@@ -32,6 +32,9 @@ class Backend {
     virtual AudioDevice& Audio() = 0;
     // The font the GUI's texts are measured with, the one they are drawn in; null when unreadable.
     virtual const TextMetrics* Text() const { return TextMetrics::GuiFont(); }
+    // A window's fullscreen state; a backend without a window keeps the wish only.
+    virtual bool IsFullscreen() const { return fullscreenWish; }
+    virtual void SetFullscreen(bool value) { fullscreenWish = value; }
 
     virtual void BeginRender() {}
     virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}
@@ -49,4 +52,7 @@ class Backend {
         error = "this backend has no pixels";
         return false;
     }
+
+  private:
+    bool fullscreenWish = false;
 };

@@ -38,8 +38,12 @@ class Behaviour : public Component {
 
     bool IsCreated() const { return created; }
     bool IsStarted() const { return started; }
+    // The screens that hold a pause keep their frames and GUI passes while the game stands still.
+    bool RunsWhilePaused() const { return runsWhilePaused; }
 
   protected:
+    bool runsWhilePaused = false;
+
     void StartSequence(Sequence sequence);
 
     const Clock& Time() const;

@@ -6,15 +6,18 @@ constexpr double TimeEpsilon = 1e-9;
 } // namespace
 
 void Clock::BeginFrame(double delta) {
+    framePaused = paused;
     if (captureFrameRate > 0)
         delta = 1.0 / captureFrameRate;
     if (firstFrame) {
         firstFrame = false;
     } else {
-        frameTime += delta;
+        runTime += delta;
+        if (!framePaused)
+            frameTime += delta;
         ++frame;
     }
-    frameDelta = delta;
+    frameDelta = framePaused ? 0 : delta;
     handlerTime = frameTime;
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<KeyCode, std::string_view>, 16> KeyNames{{
+constexpr std::array<std::pair<KeyCode, std::string_view>, 23> KeyNames{{
     {KeyCode::Left, "left"},
     {KeyCode::Right, "right"},
     {KeyCode::Up, "up"},
@@ -22,6 +22,13 @@ constexpr std::array<std::pair<KeyCode, std::string_view>, 16> KeyNames{{
     {KeyCode::F11, "f11"},
     {KeyCode::LeftAlt, "left alt"},
     {KeyCode::RightAlt, "right alt"},
+    {KeyCode::PadLeft, "pad left"},
+    {KeyCode::PadRight, "pad right"},
+    {KeyCode::PadUp, "pad up"},
+    {KeyCode::PadDown, "pad down"},
+    {KeyCode::PadA, "pad a"},
+    {KeyCode::PadB, "pad b"},
+    {KeyCode::PadStart, "pad start"},
 }};
 } // namespace
 
@@ -42,9 +49,33 @@ std::string_view KeyName(KeyCode key) {
 float Input::GetAxisRaw(std::string_view axisName) const {
     if (axisName != "Horizontal")
         return 0;
-    bool left = GetKey(KeyCode::Left) || GetKey(KeyCode::A);
-    bool right = GetKey(KeyCode::Right) || GetKey(KeyCode::D);
+    bool left = GetKey(KeyCode::Left) || GetKey(KeyCode::A) || GetKey(KeyCode::PadLeft);
+    bool right = GetKey(KeyCode::Right) || GetKey(KeyCode::D) || GetKey(KeyCode::PadRight);
     return static_cast<float>(right) - static_cast<float>(left);
+}
+
+bool Input::ConfirmPressed() const {
+    return GetKeyDown(KeyCode::Return) || GetKeyDown(KeyCode::Space) || GetKeyDown(KeyCode::PadA);
+}
+
+bool Input::BackPressed() const {
+    return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::PadB);
+}
+
+bool Input::PausePressed() const {
+    return BackPressed() || GetKeyDown(KeyCode::PadStart);
+}
+
+int Input::MenuStep() const {
+    bool up = GetKeyDown(KeyCode::Up) || GetKeyDown(KeyCode::PadUp);
+    bool down = GetKeyDown(KeyCode::Down) || GetKeyDown(KeyCode::PadDown);
+    return static_cast<int>(down) - static_cast<int>(up);
+}
+
+bool Input::AnyPressed() const {
+    bool touchBegan = std::any_of(touches.begin(), touches.end(),
+                                  [](const Touch& touch) { return touch.phase == TouchPhase::Began; });
+    return !blocked && (!wentDown.empty() || touchBegan);
 }
 
 void Input::KeyDown(KeyCode key) {

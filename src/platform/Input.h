@@ -24,7 +24,15 @@ enum class KeyCode {
     Tab,
     F11,
     LeftAlt,
-    RightAlt
+    RightAlt,
+    // A gamepad's, kept apart from the keyboard's keys.
+    PadLeft,
+    PadRight,
+    PadUp,
+    PadDown,
+    PadA,
+    PadB,
+    PadStart
 };
 // "left", "return", "space", ... (the names of scripted input); KeyCode::None when unknown.
 KeyCode KeyFromName(std::string_view name);
@@ -47,8 +55,18 @@ class Input {
     bool GetKeyDown(KeyCode key) const { return !blocked && wentDown.contains(key); }
     bool GetKeyDown(std::string_view name) const { return GetKeyDown(KeyFromName(name)); }
     bool GetKey(KeyCode key) const { return !blocked && held.contains(key); }
-    // "Horizontal": -1 for Left or A, +1 for Right or D, 0 for neither or both.
+    // "Horizontal": -1 for Left, A or the pad's left, +1 for Right, D or the pad's right, 0 for
+    // neither or both.
     float GetAxisRaw(std::string_view axisName) const;
+    // The desktop's menu keys, by what they mean: Return, Space or the pad's A; Escape or the pad's
+    // B; Escape or the pad's Start (and B, which backs out of a game into its pause).
+    bool ConfirmPressed() const;
+    bool BackPressed() const;
+    bool PausePressed() const;
+    // Up or Down (keys or the pad) went down: -1 up, +1 down, 0 neither.
+    int MenuStep() const;
+    // Any key, pad button or a begun touch: what skips a card.
+    bool AnyPressed() const;
     bool FocusLost() const { return focusLost; }
     // Where a touch was lifted in this frame (pixels, bottom-left origin), if one was.
     std::optional<Vec2> LiftedTouch() const;

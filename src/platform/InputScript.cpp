@@ -39,8 +39,10 @@ std::optional<InputScript::Event> ParseLine(const std::string& line, std::string
             action == "down" ? InputScript::Event::Kind::TouchDown : InputScript::Event::Kind::TouchMove;
     } else if (device == "touch" && action == "up") {
         event.kind = InputScript::Event::Kind::TouchUp;
+    } else if (device == "focus" && action == "lost") {
+        event.kind = InputScript::Event::Kind::FocusLost;
     } else {
-        why = "expected key down|up NAME, touch down|move X Y or touch up";
+        why = "expected key down|up NAME, touch down|move X Y, touch up or focus lost";
         return std::nullopt;
     }
     std::string extra;
@@ -127,6 +129,9 @@ void InputScript::Feed(double now, Input& input) {
             break;
         case Kind::TouchUp:
             input.TouchUp(Finger);
+            break;
+        case Kind::FocusLost:
+            input.LoseFocus();
             break;
         }
     }

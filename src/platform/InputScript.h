@@ -1,5 +1,6 @@
 #pragma once
-// Scripted input for headless runs: one event a line, "<game time in s> <event>".
+// Scripted input for headless runs: one event a line, "<time in s> <event>", timed from the first
+// frame with paused frames counted, so a script can pause a game and resume it.
 #include "platform/Math.h"
 
 #include <optional>
@@ -11,7 +12,7 @@ class Input;
 class InputScript {
   public:
     struct Event {
-        enum class Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp };
+        enum class Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, FocusLost };
         double time = 0;
         Kind kind = Kind::KeyDown;
         std::string key;
@@ -22,7 +23,7 @@ class InputScript {
     bool Parse(const std::string& text, std::string& error);
     // Reads a regular file (or a pipe) of at most MaxBytes and parses it.
     bool Load(const std::string& path, std::string& error);
-    // Feeds every event due by this game time, in file order.
+    // Feeds every event due by this run time, in file order.
     void Feed(double now, Input& input);
     void Add(Event event) { events.push_back(std::move(event)); }
     bool Done() const { return next >= events.size(); }

@@ -108,9 +108,12 @@ Rect OfflineAdvertising::CloseButton() const {
 
 bool OfflineAdvertising::ClosePressed() const {
     const Input& input = world.GetInput();
-    if (input.GetKeyDown(KeyCode::Escape))
+    if (input.BackPressed())
         return true;
     std::optional<Vec2> lifted = input.LiftedTouch();
+    // A card goes at once with Return, a click or a tap anywhere; the video only by its button.
+    if (!current->rewarded)
+        return input.ConfirmPressed() || lifted;
     float screenHeight = static_cast<float>(world.Screen().height);
     return lifted && CloseButton().Contains({lifted->x, screenHeight - lifted->y});
 }

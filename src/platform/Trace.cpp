@@ -142,6 +142,7 @@ void Trace::WriteFrame(World& world) {
     json.BeginObject()
         .Field("frame", static_cast<unsigned long long>(world.GetClock().Frame()))
         .Field("t", world.GetClock().FrameTime())
+        .Field("paused", world.GetClock().FramePaused())
         .Field("scene", world.ActiveScene());
     json.Key("state").BeginObject();
     if (world.GetTraceHooks().writeState)

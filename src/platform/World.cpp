@@ -1,5 +1,6 @@
 #include "platform/World.h"
 
+#include "platform/Audio.h"
 #include "platform/Behaviour.h"
 
 #include <algorithm>
@@ -183,6 +184,7 @@ void World::CarryOutPendingLoad() {
         if (!object->survivesLoads && !object->GetTransform().Parent())
             Destroy(*object);
     RemoveDestroyed();
+    SetPaused(false);
     activeScene = index;
     sceneLoadedAt = clock.Now();
     scenes.at(index)(*this);
@@ -322,7 +324,11 @@ void World::Render() {
 void World::GuiPass() {
     gui.BeginFrame(input, backend.Screen().height);
     gui.BeginPass();
-    RunPass(guiList, [](Behaviour& b) { b.OnGui(); });
+    bool paused = clock.FramePaused();
+    RunPass(guiList, [paused](Behaviour& b) {
+        if (!paused || b.RunsWhilePaused())
+            b.OnGui();
+    });
     gui.BeginPass();
     RunHooks(overlayGuiHooks);
     backend.DrawGui(gui.Calls());
@@ -366,19 +372,42 @@ bool World::Step() {
     for (auto& feed : inputFeeds)
         feed(*this, input);
     RunHooks(frameHooks);
-    RunPhysicsSteps();                                               // 4
-    RunPass(frameList, [](Behaviour& b) { b.OnFrame(); });           // 5
-    sequences.ResumeWaiting();                                       // 6
-    RunPass(afterFrameList, [](Behaviour& b) { b.OnAfterFrame(); }); // 7
-    SimulateEffects();
-    Render();                     // 8
-    GuiPass();                    // 9
-    sequences.ResumeEndOfFrame(); // 10
+    if (clock.FramePaused())
+        PausedFrame();
+    else
+        GameFrame();
+    Render();  // 8
+    GuiPass(); // 9
+    if (!clock.FramePaused())
+        sequences.ResumeEndOfFrame(); // 10
     if (traceSink)
         traceSink(*this);
     RemoveDestroyed();
     backend.Present(clock.TargetFrameRate()); // 11
     return !quitRequested;
+}
+
+void World::GameFrame() {
+    RunPhysicsSteps();                                               // 4
+    RunPass(frameList, [](Behaviour& b) { b.OnFrame(); });           // 5
+    sequences.ResumeWaiting();                                       // 6
+    RunPass(afterFrameList, [](Behaviour& b) { b.OnAfterFrame(); }); // 7
+    SimulateEffects();
+}
+
+void World::PausedFrame() {
+    RunPass(frameList, [](Behaviour& b) {
+        if (b.RunsWhilePaused())
+            b.OnFrame();
+    });
+}
+
+void World::SetPaused(bool paused) {
+    if (paused == clock.Paused())
+        return;
+    clock.SetPaused(paused);
+    backend.Audio().SetPaused(paused);
+    RecordAudioEvent("all", paused ? "pause" : "resume");
 }
 
 void World::RunFrames(uint64_t count) {
@@ -387,7 +416,8 @@ void World::RunFrames(uint64_t count) {
 }
 
 void World::RunSeconds(double seconds) {
-    double end = clock.FrameTime() + seconds;
-    while (clock.FrameTime() + 1e-9 < end)
+    // Counted in run time: a paused world still steps its frames.
+    double end = clock.RunTime() + seconds;
+    while (clock.RunTime() + 1e-9 < end)
         Step();
 }

@@ -87,6 +87,10 @@ class World {
     bool Step(); // false once the player asked to quit
     // Ends the run after the current frame, as closing the window does.
     void Quit() { quitRequested = true; }
+    // Game time, physics, sequences and sound stand still from the next frame on; only behaviours
+    // that run while paused get frames and GUI passes. A scene load ends a pause.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return clock.Paused(); }
     void RunFrames(uint64_t count);
     void RunSeconds(double seconds);
 
@@ -167,6 +171,8 @@ class World {
   private:
     void CarryOutPendingLoad();
     void StartNewBehaviours();
+    void GameFrame();
+    void PausedFrame();
     void RunPhysicsSteps();
     void DeliverContacts(const std::vector<std::pair<Collider*, Collider*>>& began);
     void SimulateEffects();

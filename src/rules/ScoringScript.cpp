@@ -12,6 +12,8 @@
 #include "screens/GUI_Game.h"
 #include "services/Leaderboard.h"
 
+#include <algorithm>
+
 using namespace colors;
 
 namespace {
@@ -27,8 +29,6 @@ constexpr LevelUp LevelLadder[] = {
     {10, 1, 2, 55}, {20, 2, 3, 60}, {30, 3, 4, 65},  {40, 4, 5, 70},
     {50, 5, 6, 75}, {75, 6, 7, 80}, {100, 7, 8, 85},
 };
-
-constexpr double BlinkPhase = 0.1;
 
 void Paint(const std::shared_ptr<Material>& material, const char* property, Color color) {
     if (material)
@@ -47,6 +47,7 @@ void ScoringScript::OnStart() {
 
 Sequence ScoringScript::StartGame() {
     SelectedMode = GetStore().GetInt(stored::SelectedMode);
+    ReduceFlashing = GetStore().GetInt(stored::ReduceFlashing) == 1;
     Score = 0;
     ClearedWaypoints = 0;
     Life = 2;
@@ -85,10 +86,21 @@ void ScoringScript::ApplyColors() {
     PaintShared(FollowerParticles, "_Color", FollowerParticlesColor);
     PaintShared(Trail, "_Color", TrailColor);
     if (CanChangeBackgroundColor && Camera)
-        Camera->backgroundColor = BackgroundColor;
+        ShowBackground();
     GUI_Game::FontColor = FollowerColor;
     ArrowSpriteColor = TrailColor;
     PaintShared(MeteoriteSpawnedPrefab, "_EmissionColor", MeteoritesColor);
+}
+
+void ScoringScript::ShowBackground() {
+    if (!ReduceFlashing) {
+        Camera->backgroundColor = BackgroundColor;
+        return;
+    }
+    float step = Time().DeltaTime() / BackgroundFadeSeconds;
+    Color& shown = Camera->backgroundColor;
+    for (float Color::*channel : {&Color::r, &Color::g, &Color::b, &Color::a})
+        shown.*channel += std::clamp(BackgroundColor.*channel - shown.*channel, -step, step);
 }
 
 void ScoringScript::ClimbLevelLadder() {
@@ -109,8 +121,9 @@ void ScoringScript::ClimbLevelLadder() {
 void ScoringScript::AnimateColors() {
     if (SelectedMode != 0 && SelectedMode != 1)
         return;
-    // Rises from 0 to 1 and falls back once a second.
-    float t = 2 * PingPong(Time().Time(), 0.5f);
+    // Rises from 0 to 1 and falls back once a second; with reduced flashing once in four.
+    float half = ReduceFlashing ? 2.0f : 0.5f;
+    float t = PingPong(Time().Time(), half) / half;
     if (ColorSet == 4 && Camera)
         Camera->backgroundColor = Lerp(Black, White, t);
     if (ColorSet == 8)
@@ -180,17 +193,17 @@ Sequence ScoringScript::ChangeColors() {
         // Set 5 keeps blinking after game over.
         while (ColorSet == 5) {
             WriteSet5Phase(Red);
-            co_await Wait{BlinkPhase};
+            co_await Wait{Phase()};
             WriteSet5Phase(Yellow);
-            co_await Wait{BlinkPhase};
+            co_await Wait{Phase()};
         }
         if (ColorSet == 6)
             WriteColors(Yellow, Magenta, Magenta, Green, Green);
         while (ColorSet == 6 && !GameOver) {
             WriteSet6Phase(Green, Yellow);
-            co_await Wait{BlinkPhase};
+            co_await Wait{Phase()};
             WriteSet6Phase(Yellow, Green);
-            co_await Wait{BlinkPhase};
+            co_await Wait{Phase()};
         }
         if (ColorSet == 6 && GameOver) {
             FollowerColor = Magenta;
@@ -202,9 +215,9 @@ Sequence ScoringScript::ChangeColors() {
             WriteColors(Red, Green, Green, Blue, Red);
         while (ColorSet == 7 && !GameOver) {
             WriteSet7Phase(Red);
-            co_await Wait{BlinkPhase};
+            co_await Wait{Phase()};
             WriteSet7Phase(Blue);
-            co_await Wait{BlinkPhase};
+            co_await Wait{Phase()};
         }
         if (ColorSet == 7 && GameOver)
             FollowerColor = Red;

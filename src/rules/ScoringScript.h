@@ -48,6 +48,13 @@ class ScoringScript : public Behaviour {
     Color BackgroundColor{};
     Color MeteoritesColor{};
     int SelectedMode = 0; // the visual mode, read once at the start of a game
+    // The player's stored choice, read at the start: blinks slow to at most one flash a second and
+    // the background fades to its new colours.
+    bool ReduceFlashing = false;
+
+    static constexpr double BlinkPhase = 0.1;
+    static constexpr double ReducedBlinkPhase = 0.5;
+    static constexpr float BackgroundFadeSeconds = 0.3f; // from one colour to another, at most
 
     // Reports this game's score to the online leaderboard; the outcome goes to the log.
     virtual void SubmitScores();
@@ -64,6 +71,8 @@ class ScoringScript : public Behaviour {
     void ApplyColors();
     void ClimbLevelLadder();
     void AnimateColors();
+    void ShowBackground();
+    double Phase() const { return ReduceFlashing ? ReducedBlinkPhase : BlinkPhase; }
     void CheckForGameOver();
     void KeepBestScore();
     void ResetCraftLook();

@@ -5,3 +5,13 @@ inline constexpr const char* SelectedMode = "SelectedMode";
 inline constexpr const char* InvertedControls = "InvertedControls";
 inline constexpr const char* BestScore = "BestScore";
 } // namespace stored
+
+// The desktop's settings, kept beside them. An absent key reads 0, so each one's 0 is its default.
+namespace stored {
+inline constexpr const char* MusicVolumeDown = "MusicVolumeDown";     // steps of 10 below full volume
+inline constexpr const char* EffectsVolumeDown = "EffectsVolumeDown"; // the same for the effects
+inline constexpr const char* Fullscreen = "Fullscreen";
+inline constexpr const char* ReduceFlashing = "ReduceFlashing";
+inline constexpr const char* NoticeShown = "PhotosensitivityNoticeShown";
+inline constexpr const char* HintShown = "ControlsHintShown";
+} // namespace stored

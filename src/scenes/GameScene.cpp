@@ -19,7 +19,10 @@
 #include "scenes/Scenes.h"
 #include "scenes/ScreenArt.h"
 #include "scenes/Sounds.h"
+#include "screens/ControlsHint.h"
 #include "screens/GUI_Game.h"
+#include "screens/LifeCounter.h"
+#include "screens/PauseScreen.h"
 #include "services/RewardedVideoScript.h"
 #include "services/ShowAds.h"
 #include "shell/AddCaptureTools.h"
@@ -52,6 +55,7 @@ AudioSource& AddSound(World& world, const char* name, const char* tag,
 Sounds AddSounds(World& world) {
     AudioSource& music = AddSound(world, "BackgroundMusic", "Untagged", sounds::MusicLoop());
     music.SetLoop(true);
+    music.group = AudioGroup::Music;
     music.SetVolume(0.6f);
     AudioSource& cleared = AddSound(world, "ClearedSound", "ClearedSound", sounds::Cleared());
     AddSound(world, "UnclearedSound", "UnclearedSound", sounds::Uncleared());
@@ -112,7 +116,9 @@ struct Craft {
 Craft BuildCraft(World& world, const SceneSettings& settings, const GameMaterials& looks,
                  const Sounds& sounds) {
     GameObject& scripts = world.Create("Scripts");
-    scripts.Add<KeyboardControlSwitch>().KeyboardControl = settings.keyboardControl;
+    auto& steering = scripts.Add<KeyboardControlSwitch>();
+    steering.KeyboardControl = settings.keyboardControl;
+    steering.PointerControlToo = settings.keyboardControl;
 
     GameObject& craft = world.Create("Player");
     craft.SetTag("Player");
@@ -253,6 +259,9 @@ void BuildDisplay(World& world, Camera& camera) {
     GameObject& display = world.Create("Display");
     screenart::DressGameDisplay(display.Add<GUI_Game>(), camera);
     display.Add<RewardedVideoScript>();
+    display.Add<LifeCounter>().SphereIcon = screenart::LifeIcon();
+    display.Add<ControlsHint>();
+    display.Add<PauseScreen>();
 }
 
 void BuildCourse(World& world, Camera& camera, const GameMaterials& looks) {

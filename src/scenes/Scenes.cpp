@@ -5,6 +5,7 @@
 #include "services/GooglePlayLogin.h"
 #include "services/InitializeAdsScript.h"
 #include "shell/DontDestroy.h"
+#include "shell/PlayerSettings.h"
 #include "shell/SetFrameRate.h"
 
 void AddScenes(World& world, const SceneSettings& settings) {
@@ -22,4 +23,5 @@ void EnsureAppObject(World& world) {
     app.Add<SetFrameRate>();
     app.Add<GooglePlayLogin>();
     app.Add<InitializeAdsScript>().testMode = AdsTestMode;
+    app.Add<PlayerSettings>();
 }

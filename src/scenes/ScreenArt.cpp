@@ -253,6 +253,34 @@ std::shared_ptr<Texture> BackArrowIcon() {
     return icon;
 }
 
+std::shared_ptr<Texture> GearIcon() {
+    static const std::shared_ptr<Texture> icon = [] {
+        Canvas canvas(IconSize, IconSize);
+        canvas.Fill(colors::White, [](Vec2 p) {
+            Vec2 d = p - Vec2{128, 128};
+            float gear = glm::length(d) - 62;
+            for (int k = 0; k < 8; ++k) {
+                float a = static_cast<float>(k) * Pi / 4;
+                Vec2 along{std::cos(a), std::sin(a)};
+                Vec2 q{glm::dot(d, along), glm::dot(d, Vec2{-along.y, along.x})};
+                gear = Union(gear, RoundedBox(q, {74, 0}, {20, 15}, 4));
+            }
+            return std::max(gear, 26 - glm::length(d));
+        });
+        return canvas.ToTexture("gear");
+    }();
+    return icon;
+}
+
+std::shared_ptr<Texture> LifeIcon() {
+    static const std::shared_ptr<Texture> icon = [] {
+        Canvas canvas(IconSize, IconSize);
+        canvas.Fill(colors::White, [](Vec2 p) { return glm::length(p - Vec2{128, 128}) - 110; });
+        return canvas.ToTexture("life");
+    }();
+    return icon;
+}
+
 std::shared_ptr<Texture> SteeringHint(bool inverted, bool leftSide) {
     // A touch on the left lowers the roll: the craft turns clockwise as seen from behind.
     static const std::shared_ptr<Texture> clockwise = RollArrow(true, "roll clockwise");

@@ -24,6 +24,9 @@ inline constexpr float ModeSelectorTextInset = 16.0f / 448;
 std::shared_ptr<Texture> ControlsToggle(bool inverted);
 std::shared_ptr<Texture> LeaderboardIcon();
 std::shared_ptr<Texture> BackArrowIcon();
+std::shared_ptr<Texture> GearIcon();
+// A small sphere, for the lives left.
+std::shared_ptr<Texture> LifeIcon();
 // The roll that a touch on that side of the screen gives, as a curved arrow.
 std::shared_ptr<Texture> SteeringHint(bool inverted, bool leftSide);
 // An 11:1 pill; the prompt's text is drawn over it in the camera's background colour.

@@ -2,8 +2,10 @@
 #include "platform/World.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenArt.h"
+#include "screens/PhotosensitivityNotice.h"
 #include "screens/SplashCard.h"
 #include "shell/LoadStartScene.h"
+#include "shell/SkipSplash.h"
 
 void BuildSplashScene(World& world) {
     EnsureAppObject(world);
@@ -18,4 +20,6 @@ void BuildSplashScene(World& world) {
     GameObject& splash = world.Create("Splash");
     splash.Add<LoadStartScene>();
     splash.Add<SplashCard>().MySkin = screenart::Skin();
+    splash.Add<SkipSplash>();
+    splash.Add<PhotosensitivityNotice>();
 }

@@ -7,6 +7,8 @@
 #include "scenes/Scenes.h"
 #include "scenes/ScreenArt.h"
 #include "screens/GUI_Start.h"
+#include "screens/QuitPrompt.h"
+#include "screens/SettingsScreen.h"
 #include "screens/VersionNumberScript.h"
 
 namespace {
@@ -79,4 +81,9 @@ void BuildTitleScene(World& world) {
     title.MeteoriteStart = &meteorite;
     title.Camera = &view;
     title.CreditsText = " \u00b7 made with care\nMUSIC AND CODE BY THE KELPIRA TEAM";
+
+    auto& settings = screen.Add<SettingsScreen>();
+    settings.GearTexture = screenart::GearIcon();
+    settings.GearColor = title.TextAndIconColor;
+    screen.Add<QuitPrompt>();
 }

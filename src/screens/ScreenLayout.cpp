@@ -23,5 +23,6 @@ bool ScreenLayout::TouchStartsGame(const Input& input) const {
 }
 
 bool ScreenLayout::KeyStartsGame(const Input& input) {
-    return input.GetKeyDown("space") || input.GetKeyDown(KeyCode::Return);
+    // The pad's A starts a game as the two keys do.
+    return input.GetKeyDown("space") || input.GetKeyDown(KeyCode::Return) || input.GetKeyDown(KeyCode::PadA);
 }

@@ -114,7 +114,7 @@ void AutoplayBot::Feed(World& world, Input& input) {
             PressToContinue(world, input);
         return;
     }
-    nextContinuePress = world.GetClock().FrameTime() + ContinueDelay;
+    nextContinuePress = world.GetClock().RunTime() + ContinueDelay;
     input.KeyUp(KeyCode::Return);
     GameObject* craft = world.FindWithTag("Player");
     GameObject* gate = craft ? NextGate(world, craft->GetTransform().Position()) : nullptr;
@@ -130,7 +130,7 @@ void AutoplayBot::Feed(World& world, Input& input) {
 }
 
 void AutoplayBot::PressToContinue(World& world, Input& input) {
-    double now = world.GetClock().FrameTime();
+    double now = world.GetClock().RunTime();
     if (input.GetKey(KeyCode::Return)) {
         input.KeyUp(KeyCode::Return);
         return;

@@ -1,6 +1,7 @@
 #include "support/TestWorld.h"
 
 #include "platform/Behaviour.h"
+#include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
 #include "shell/DontDestroy.h"
 #include "shell/LoadStartScene.h"
@@ -52,6 +53,7 @@ TEST(SceneLoads, UnknownSceneIsAnErrorAndLoadsNothing) {
 TEST(Splash, LoadsTheTitleSixSecondsAfterItStarts) {
     TestWorld world;
     World& engine = world.Engine();
+    world.GetStore().SetInt(stored::NoticeShown, 1); // the first start's notice is behind us
     AddScenes(engine, {});
     engine.LoadScene(scene::Splash);
     world.Frames(1);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/mount.h>
@@ -57,6 +58,12 @@ TEST(Trace, ASeededHeadlessRunRepeatsToTheBit) {
 
 TEST(Trace, TheSplashGivesWayToTheTitleAfterSixSeconds) {
     TempFolder folder("splash");
+    // A first start shows the notice, which holds the splash until a key: seen once, it stays away.
+    std::ofstream(folder.File("seen.txt")) << "0.1 key down escape\n";
+    ASSERT_EQ(RunGame("--headless --frames 10 --input " + folder.File("seen.txt") + " --data-dir " +
+                      folder.File("data"))
+                  .exitStatus,
+              0);
     RunResult run = RunGame("--headless --seconds 6.5 --data-dir " + folder.File("data") + " --trace " +
                             folder.File("trace.jsonl"));
     ASSERT_EQ(run.exitStatus, 0) << run.output;

@@ -1,6 +1,7 @@
 #include "scenes/ScreenArt.h"
 
 #include "platform/World.h"
+#include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Start.h"
 #include "screens/ScreenTestSupport.h"
@@ -134,6 +135,7 @@ TEST(AuthoredScreens, TheTitleSceneWiresItsScreenCameraAndShowcase) {
 
 TEST(AuthoredScreens, TheSplashCardFadesTheNameInInTheTitleBand) {
     TestWorld world({1920, 1080});
+    world.GetStore().SetInt(stored::NoticeShown, 1); // the first start's notice is behind us
     world.Engine().AddScene(scene::Title, [](World&) {});
     BuildSplashScene(world.Engine());
     world.Frames(1);

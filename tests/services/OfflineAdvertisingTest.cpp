@@ -83,18 +83,54 @@ TEST_F(HouseCards, ShowsRequestsOneAfterAnotherAndLogsEachAsItIsShown) {
     EXPECT_FALSE(Drawn("Thanks for playing!"));
 }
 
-TEST_F(HouseCards, ACardTakesAllInputAndATapOutsideTheCloseButtonDoesNotCloseIt) {
+TEST_F(HouseCards, ACardClosesAtOnceWithReturnEscapeAClickOrATapAndKeepsThatInput) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"return", [this] { PressKey(world, KeyCode::Return); }},
+        {"escape", [this] { PressKey(world, KeyCode::Escape); }},
+        {"the pad's A", [this] { PressKey(world, KeyCode::PadA); }},
+        {"a tap far from the close button",
+         [this] {
+             Tap(world, {20, 600});
+         }},
+    };
     Ready();
-    ads->Show("GameOverAndroid");
-    world.Frames(1);
-    Tap(world, {20, 600});
-    PressKey(world, KeyCode::Space);
-    EXPECT_EQ(ads->Showing(), "GameOverAndroid");
-    Tap(world, CloseButtonCentre());
-    EXPECT_EQ(ads->Showing(), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ads->Show("GameOverAndroid");
+        world.Frames(1);
+        c.act();
+        EXPECT_EQ(ads->Showing(), "");
+    }
     EXPECT_EQ(probe->framesWithKey + probe->framesWithTouch, 0);
     PressKey(world, KeyCode::Space);
     EXPECT_EQ(probe->framesWithKey, 1);
+}
+
+TEST_F(HouseCards, OnlyATestModeClientMarksItsCards) {
+    for (bool testMode : {false, true}) {
+        TestWorld other;
+        auto client = MakeOfflineAdvertising(other.Engine());
+        client->Initialize(GameId, testMode);
+        other.Advance(OfflineAdvertising::ReadyAfter);
+        client->Show("GameOverAndroid");
+        other.Frames(1);
+        bool marked = false;
+        for (const GuiCall& call : other.Engine().GetGui().Calls())
+            marked = marked || call.text == "Test mode";
+        EXPECT_EQ(marked, testMode);
+    }
+}
+
+TEST_F(HouseCards, ATapOutsideTheCloseButtonDoesNotSkipTheRewardedVideo) {
+    Ready();
+    ads->Show("rewardedVideoAndroid", [](ShowResult) {});
+    world.Frames(1);
+    Tap(world, {20, 600});
+    PressKey(world, KeyCode::Return);
+    EXPECT_EQ(ads->Showing(), "rewardedVideoAndroid");
 }
 
 TEST_F(HouseCards, NotReadyShowsNothing) {

@@ -20,7 +20,7 @@ void TestWorld::Script(const std::string& lines) {
     auto script = std::make_shared<InputScript>();
     std::string error;
     ASSERT_TRUE(script->Parse(lines, error)) << error;
-    world.AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().FrameTime(), input); });
+    world.AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().RunTime(), input); });
 }
 
 void ResetGameWideFields() {

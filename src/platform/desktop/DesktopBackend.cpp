@@ -25,6 +25,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(const Options& options, c
     // A demo is watched afterwards, in its captures: silent, and drawn as fast as it goes.
     backend->unpaced = !options.demoDir.empty();
     backend->audio = backend->unpaced ? OpenAlAudio::OpenSilent() : OpenAlAudio::OpenDefault();
+    backend->gamepads = std::make_unique<Gamepads>();
     return backend;
 }
 
@@ -50,6 +51,11 @@ bool DesktopBackend::IsFullscreen() const {
 
 void DesktopBackend::ToggleFullscreen() {
     window->ToggleFullscreen();
+}
+
+void DesktopBackend::SetFullscreen(bool value) {
+    if (value != IsFullscreen())
+        window->ToggleFullscreen();
 }
 
 size_t DesktopBackend::CachedMeshCount() const {
@@ -87,7 +93,8 @@ void DesktopBackend::HandleEvent(const SDL_Event& event, Input& input) {
         }
         break;
     default:
-        HandlePointer(event, input);
+        if (!gamepads->Handle(event, input))
+            HandlePointer(event, input);
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/CommandLine.h"
 #include "platform/desktop/FingerIds.h"
 #include "platform/desktop/FramePacer.h"
+#include "platform/desktop/Gamepads.h"
 
 #include <filesystem>
 #include <memory>
@@ -43,7 +44,8 @@ class DesktopBackend : public Backend {
     Image ReadScreen(Rect rect) override;
     bool CaptureScreenshot(const std::filesystem::path& path, int scale, std::string& error) override;
 
-    bool IsFullscreen() const;
+    bool IsFullscreen() const override;
+    void SetFullscreen(bool value) override;
     void ToggleFullscreen();
     // GPU copies currently held (meshes, textures), for checks that they are freed.
     size_t CachedMeshCount() const;
@@ -63,6 +65,7 @@ class DesktopBackend : public Backend {
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GlScreen> screen; // GL objects; freed before the context
     std::unique_ptr<OpenAlAudio> audio;
+    std::unique_ptr<Gamepads> gamepads;
     FingerIds fingers;
     FramePacer pacer;
     bool unpaced = false;

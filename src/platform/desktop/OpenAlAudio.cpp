@@ -196,9 +196,16 @@ ALuint OpenAlAudio::BufferFor(const AudioClip& clip) {
     return entry.buffer;
 }
 
-void OpenAlAudio::Apply(ALuint voice, const AudioSource& source, float volumeScale) {
+void OpenAlAudio::Apply(ALuint voice, const AudioSource& source, float volumeScale) const {
     alSourcef(voice, AL_PITCH, UsablePitch(source.Pitch()));
-    alSourcef(voice, AL_GAIN, std::max(source.Volume() * volumeScale, 0.0f));
+    alSourcef(voice, AL_GAIN, std::max(source.Volume() * volumeScale * GroupVolume(source.group), 0.0f));
+}
+
+void OpenAlAudio::GroupVolumeChanged() {
+    if (IsSilent())
+        return;
+    for (auto& [source, voice] : voices)
+        Apply(voice, *source, 1);
 }
 
 void OpenAlAudio::Play(AudioSource& source) {
@@ -207,7 +214,7 @@ void OpenAlAudio::Play(AudioSource& source) {
         bool audible = source.clip && source.Pitch() > 0;
         double length = audible ? source.clip->Duration() / source.Pitch() : 0;
         silentUntil[&source] =
-            source.Loop() && audible ? std::numeric_limits<double>::infinity() : SecondsNow() + length;
+            source.Loop() && audible ? std::numeric_limits<double>::infinity() : SilentNow() + length;
         return;
     }
     ALuint voice = SourceFor(source);
@@ -261,7 +268,7 @@ void OpenAlAudio::PlayOneShot(AudioSource& source, const AudioClip& clip, float 
 bool OpenAlAudio::IsPlaying(const AudioSource& source) const {
     if (IsSilent()) {
         auto found = silentUntil.find(&source);
-        return found != silentUntil.end() && SecondsNow() < found->second;
+        return found != silentUntil.end() && SilentNow() < found->second;
     }
     auto found = voices.find(&source);
     if (found == voices.end())
@@ -287,4 +294,35 @@ void OpenAlAudio::Forget(AudioSource& source) {
     alSourceStop(found->second);
     alDeleteSources(1, &found->second);
     voices.erase(found);
+}
+
+void OpenAlAudio::SetPaused(bool value) {
+    if (value == paused)
+        return;
+    if (value)
+        pausedAt = SecondsNow();
+    else
+        for (auto& [source, until] : silentUntil)
+            until += SecondsNow() - pausedAt;
+    paused = value;
+    if (IsSilent())
+        return;
+    if (!paused) {
+        for (ALuint voice : heldVoices)
+            alSourcePlay(voice);
+        heldVoices.clear();
+        return;
+    }
+    auto hold = [this](ALuint voice) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) {
+            alSourcePause(voice);
+            heldVoices.push_back(voice);
+        }
+    };
+    for (auto& [source, voice] : voices)
+        hold(voice);
+    for (ALuint voice : oneShotVoices)
+        hold(voice);
 }

@@ -38,7 +38,12 @@ class OpenAlAudio : public AudioDevice {
     bool IsPlaying(const AudioSource& source) const override;
     void Refresh(AudioSource& source) override;
     void Forget(AudioSource& source) override;
+    void SetPaused(bool paused) override;
 
+  protected:
+    void GroupVolumeChanged() override;
+
+  public:
     static constexpr const char* SilentWarning = "no audio device; the game runs silent";
     static constexpr size_t OneShotVoices = 16;
 
@@ -53,8 +58,10 @@ class OpenAlAudio : public AudioDevice {
     ALuint SourceFor(const AudioSource& source);
     ALuint BufferFor(const AudioClip& clip);
     ALuint FreeOneShotVoice();
-    static void Apply(ALuint voice, const AudioSource& source, float volumeScale);
+    void Apply(ALuint voice, const AudioSource& source, float volumeScale) const;
     double SecondsNow() const;
+    // The silent run's clock, held still while paused.
+    double SilentNow() const { return paused ? pausedAt : SecondsNow(); }
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -65,5 +72,8 @@ class OpenAlAudio : public AudioDevice {
     std::map<const AudioClip*, ClipBuffer> buffers;
     std::vector<ALuint> retiredBuffers; // replaced while a voice may still hold them
     std::map<const AudioSource*, double> silentUntil;
+    bool paused = false;
+    double pausedAt = 0;
+    std::vector<ALuint> heldVoices; // playing when the pause began
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

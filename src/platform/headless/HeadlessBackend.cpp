@@ -4,7 +4,7 @@
 
 void HeadlessAudio::Play(AudioSource& source) {
     double length = source.clip && source.Pitch() > 0 ? source.clip->Duration() / source.Pitch() : 0;
-    playingUntil[&source] = source.Loop() ? std::numeric_limits<double>::infinity() : now + length;
+    playingUntil[&source] = source.Loop() ? std::numeric_limits<double>::infinity() : Now() + length;
 }
 
 void HeadlessAudio::PlayOneShot(AudioSource&, const AudioClip&, float) {
@@ -13,7 +13,18 @@ void HeadlessAudio::PlayOneShot(AudioSource&, const AudioClip&, float) {
 
 bool HeadlessAudio::IsPlaying(const AudioSource& source) const {
     auto found = playingUntil.find(&source);
-    return found != playingUntil.end() && now < found->second;
+    return found != playingUntil.end() && Now() < found->second;
+}
+
+void HeadlessAudio::SetPaused(bool value) {
+    if (value == paused)
+        return;
+    if (value)
+        pausedAt = now;
+    else
+        for (auto& [source, until] : playingUntil)
+            until += now - pausedAt;
+    paused = value;
 }
 
 double HeadlessBackend::FrameDelta() {

@@ -14,10 +14,15 @@ class HeadlessAudio : public AudioDevice {
     bool IsPlaying(const AudioSource& source) const override;
     void Refresh(AudioSource&) override {}
     void Forget(AudioSource& source) override { playingUntil.erase(&source); }
+    void SetPaused(bool paused) override;
     int OneShotCount() const { return oneShots; }
 
   private:
+    double Now() const { return paused ? pausedAt : now; }
+
     const double& now;
+    bool paused = false;
+    double pausedAt = 0;
     std::map<const AudioSource*, double> playingUntil;
     int oneShots = 0;
 };

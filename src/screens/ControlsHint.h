@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Behaviour.h"
+
+// On the first game of a new store, during the craft's still start: how to steer, and the two
+// kinds of steering.
+class ControlsHint : public Behaviour {
+  public:
+    bool Showing() const { return firstGame && !done; }
+
+  private:
+    void OnStart() override;
+    void OnFrame() override;
+    void OnGui() override;
+
+    bool firstGame = false;
+    bool done = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/Behaviour.h"
+#include "platform/Gui.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the desktop's own screens share (pause, quit, settings, the notice): while one is open the
+// game stands still under a dimmed veil, and its menu answers the mouse, the keys and a gamepad.
+class OverlayScreen : public Behaviour {
+  public:
+    OverlayScreen();
+
+    bool IsOpen() const { return open; }
+    // The menu item that Return or the pad's A would choose.
+    int Selected() const { return selected; }
+
+  protected:
+    // Pauses the world; closing lets it go on.
+    void Open();
+    void Close();
+
+    float Width() const;
+    float Height() const;
+    void Veil();
+    void Heading(const std::string& text, float top);
+    void Line(const std::string& text, float top, float sizeDivisor = 30);
+    // Items stacked from the top, one under another; the index chosen in this pass (click, or
+    // Return/A on the one selected with Up/Down), or -1.
+    int Menu(const std::vector<std::string>& items, float top);
+    // A click that chose nothing of the menu in this pass.
+    bool ClickedBesideMenu() const { return clickedBeside; }
+    // Left or Right (keys or the pad) went down: -1 left, +1 right, 0 neither.
+    int SideStep() const;
+
+  private:
+    Rect ItemRect(size_t index, float top) const;
+
+    std::shared_ptr<Texture> veil;
+    bool open = false;
+    int selected = 0;
+    bool clickedBeside = false;
+};

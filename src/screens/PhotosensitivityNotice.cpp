@@ -1,0 +1,31 @@
+#include "screens/PhotosensitivityNotice.h"
+
+#include "platform/Input.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+#include "rules/StoredSettings.h"
+
+void PhotosensitivityNotice::OnStart() {
+    if (GetStore().GetInt(stored::NoticeShown) != 1)
+        Open();
+}
+
+void PhotosensitivityNotice::OnFrame() {
+    if (!IsOpen() || !(GetInput().AnyPressed() || GetInput().LiftedTouch()))
+        return;
+    GetStore().SetInt(stored::NoticeShown, 1);
+    Close();
+}
+
+void PhotosensitivityNotice::OnGui() {
+    if (!IsOpen())
+        return;
+    float h = Height();
+    Veil();
+    Heading("PHOTOSENSITIVITY NOTICE", h * 0.1f);
+    Line("THIS GAME HAS FLASHING LIGHTS AND FAST COLOUR CHANGES.", h * 0.32f, 26);
+    Line("IF YOU ARE SENSITIVE TO FLASHING, TURN ON REDUCE FLASHING", h * 0.42f, 26);
+    Line("IN THE SETTINGS (THE GEAR ON THE TITLE SCREEN, OR THE S KEY).", h * 0.5f, 26);
+    Line("STOP PLAYING AT ONCE IF YOU FEEL DIZZY OR UNWELL.", h * 0.6f, 26);
+    Line("PRESS ANY KEY OR CLICK TO GO ON", h * 0.8f);
+}

@@ -1,0 +1,32 @@
+#include "screens/QuitPrompt.h"
+
+#include "platform/Input.h"
+#include "platform/World.h"
+
+namespace {
+enum Item { Stay, Quit };
+}
+
+void QuitPrompt::OnFrame() {
+    // Escape that closes another screen of the pause is that screen's.
+    if (!GetInput().BackPressed() || (!IsOpen() && Time().FramePaused()))
+        return;
+    if (IsOpen())
+        GetWorld().Quit();
+    else
+        Open();
+}
+
+void QuitPrompt::OnGui() {
+    if (!IsOpen())
+        return;
+    float h = Height();
+    Veil();
+    Heading("QUIT KELPIRA?", h * 0.16f);
+    int chosen = Menu({"STAY", "QUIT"}, h * 0.42f);
+    Line("ESC AGAIN QUITS", h * 0.8f);
+    if (chosen == Stay)
+        Close();
+    if (chosen == Quit)
+        GetWorld().Quit();
+}

@@ -1,0 +1,116 @@
+#include "screens/SettingsScreen.h"
+
+#include "platform/Input.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+#include "rules/StoredSettings.h"
+#include "shell/PlayerSettings.h"
+
+#include <vector>
+
+namespace {
+enum Row { Music, Effects, Fullscreen, Steering, ReduceFlashing, Back, RowCount };
+
+const char* OnOff(bool on) {
+    return on ? "ON" : "OFF";
+}
+
+int Wrap(int level) {
+    constexpr int Levels = PlayerSettings::VolumeSteps + 1;
+    return (level % Levels + Levels) % Levels;
+}
+} // namespace
+
+Rect SettingsScreen::GearRect(int width, int height) {
+    float side = static_cast<float>(height / 12), margin = static_cast<float>(height / 60);
+    return {static_cast<float>(width) - side - margin, margin, side, side};
+}
+
+void SettingsScreen::OnFrame() {
+    const Input& input = GetInput();
+    if (IsOpen()) {
+        if (input.BackPressed())
+            Close();
+        return;
+    }
+    if (Time().FramePaused())
+        return;
+    ScreenSize screen = GetWorld().Screen();
+    Rect gear = GearRect(screen.width, screen.height);
+    bool gearTouched = input.TouchCount() == 1 && input.GetTouch(0).phase == TouchPhase::Began &&
+                       gear.Contains({input.GetTouch(0).position.x,
+                                      static_cast<float>(screen.height) - input.GetTouch(0).position.y});
+    if (gearTouched || input.GetKeyDown(KeyCode::S)) {
+        // The touch is the gear's: the title must not take it for a start.
+        GetInput().Block();
+        Open();
+    }
+}
+
+std::string SettingsScreen::RowText(int row) {
+    Store& store = GetStore();
+    switch (row) {
+    case Music:
+        return "MUSIC VOLUME " + std::to_string(PlayerSettings::MusicLevel(store));
+    case Effects:
+        return "EFFECTS VOLUME " + std::to_string(PlayerSettings::EffectsLevel(store));
+    case Fullscreen:
+        return std::string("FULLSCREEN ") + OnOff(GetWorld().GetBackend().IsFullscreen());
+    case Steering:
+        return store.GetInt(stored::InvertedControls) == 1 ? "STEERING INVERTED" : "STEERING NORMAL";
+    case ReduceFlashing:
+        return std::string("REDUCE FLASHING ") + OnOff(PlayerSettings::ReduceFlashing(store));
+    default:
+        return "BACK";
+    }
+}
+
+void SettingsScreen::Change(int row, int step) {
+    World& world = GetWorld();
+    Store& store = world.GetStore();
+    switch (row) {
+    case Music:
+        PlayerSettings::SetMusicLevel(world, Wrap(PlayerSettings::MusicLevel(store) + step));
+        break;
+    case Effects:
+        PlayerSettings::SetEffectsLevel(world, Wrap(PlayerSettings::EffectsLevel(store) + step));
+        break;
+    case Fullscreen:
+        PlayerSettings::SetFullscreen(world, !world.GetBackend().IsFullscreen());
+        break;
+    case Steering:
+        // The title's own toggle leaves other stored values alone; so does this.
+        if (int inverted = store.GetInt(stored::InvertedControls); inverted == 0 || inverted == 1)
+            store.SetInt(stored::InvertedControls, 1 - inverted);
+        break;
+    case ReduceFlashing:
+        store.SetInt(stored::ReduceFlashing, PlayerSettings::ReduceFlashing(store) ? 0 : 1);
+        break;
+    default:
+        Close();
+        break;
+    }
+}
+
+void SettingsScreen::OnGui() {
+    ScreenSize screen = GetWorld().Screen();
+    if (!IsOpen()) {
+        GetGui().SetColor(GearColor);
+        if (GearTexture)
+            GetGui().DrawTexture(GearRect(screen.width, screen.height), GearTexture);
+        return;
+    }
+    float h = Height();
+    Veil();
+    Heading("SETTINGS", h * 0.04f);
+    std::vector<std::string> rows;
+    for (int row = 0; row < RowCount; ++row)
+        rows.push_back(RowText(row));
+    int chosen = Menu(rows, h * 0.2f);
+    Line("UP/DOWN CHOOSE, LEFT/RIGHT OR CLICK CHANGE, ESC CLOSES", h * 0.9f);
+    int side = SideStep();
+    if (chosen >= 0)
+        Change(chosen, 1);
+    else if (side != 0 && Selected() != Back)
+        Change(Selected(), side);
+}

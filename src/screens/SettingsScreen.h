@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/Math.h"
+#include "screens/OverlayScreen.h"
+
+#include <memory>
+
+// The title's settings: music and effects volumes, fullscreen, steering direction and reduce
+// flashing, all kept in the store. Opened by the gear in the top-right corner or the S key.
+class SettingsScreen : public OverlayScreen {
+  public:
+    std::shared_ptr<Texture> GearTexture; // authored
+    Color GearColor = colors::White;      // authored
+
+    // The gear's square, top-right, where the title screen draws nothing.
+    static Rect GearRect(int width, int height);
+
+  private:
+    void OnFrame() override;
+    void OnGui() override;
+
+    void Change(int row, int step);
+    std::string RowText(int row);
+};

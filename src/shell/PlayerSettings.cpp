@@ -1,0 +1,73 @@
+#include "shell/PlayerSettings.h"
+
+#include "platform/Audio.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+#include "rules/StoredSettings.h"
+
+#include <algorithm>
+
+namespace {
+int Level(Store& store, const char* stepsDownKey) {
+    return std::clamp(PlayerSettings::VolumeSteps - store.GetInt(stepsDownKey), 0,
+                      PlayerSettings::VolumeSteps);
+}
+
+void StoreLevel(Store& store, const char* stepsDownKey, int level) {
+    store.SetInt(stepsDownKey,
+                 PlayerSettings::VolumeSteps - std::clamp(level, 0, PlayerSettings::VolumeSteps));
+}
+
+float Volume(int level) {
+    return static_cast<float>(level) / PlayerSettings::VolumeSteps;
+}
+} // namespace
+
+int PlayerSettings::MusicLevel(Store& store) {
+    return Level(store, stored::MusicVolumeDown);
+}
+
+int PlayerSettings::EffectsLevel(Store& store) {
+    return Level(store, stored::EffectsVolumeDown);
+}
+
+void PlayerSettings::SetMusicLevel(World& world, int level) {
+    StoreLevel(world.GetStore(), stored::MusicVolumeDown, level);
+    ApplyVolumes(world);
+}
+
+void PlayerSettings::SetEffectsLevel(World& world, int level) {
+    StoreLevel(world.GetStore(), stored::EffectsVolumeDown, level);
+    ApplyVolumes(world);
+}
+
+void PlayerSettings::ApplyVolumes(World& world) {
+    world.Audio().SetGroupVolume(AudioGroup::Music, Volume(MusicLevel(world.GetStore())));
+    world.Audio().SetGroupVolume(AudioGroup::Effects, Volume(EffectsLevel(world.GetStore())));
+}
+
+void PlayerSettings::SetFullscreen(World& world, bool fullscreen) {
+    world.GetBackend().SetFullscreen(fullscreen);
+    world.GetStore().SetInt(stored::Fullscreen, fullscreen ? 1 : 0);
+}
+
+bool PlayerSettings::ReduceFlashing(Store& store) {
+    return store.GetInt(stored::ReduceFlashing) == 1;
+}
+
+void PlayerSettings::OnStart() {
+    ApplyVolumes(GetWorld());
+    Backend& backend = GetWorld().GetBackend();
+    // A run started with --fullscreen stays so; otherwise the last choice stands.
+    if (GetStore().GetInt(stored::Fullscreen) == 1)
+        backend.SetFullscreen(true);
+    fullscreenSeen = backend.IsFullscreen();
+}
+
+void PlayerSettings::OnFrame() {
+    bool fullscreen = GetWorld().GetBackend().IsFullscreen();
+    if (fullscreen == fullscreenSeen)
+        return;
+    fullscreenSeen = fullscreen;
+    GetStore().SetInt(stored::Fullscreen, fullscreen ? 1 : 0);
+}

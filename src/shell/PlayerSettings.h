@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/Behaviour.h"
+
+class Store;
+class World;
+
+// The player's stored settings put to work: the two volumes and fullscreen at start, and a
+// fullscreen switched with F11 or Alt+Enter remembered. Lives on the app object.
+class PlayerSettings : public Behaviour {
+  public:
+    PlayerSettings() { runsWhilePaused = true; }
+
+    static constexpr int VolumeSteps = 10;
+    // 0..VolumeSteps.
+    static int MusicLevel(Store& store);
+    static int EffectsLevel(Store& store);
+    static void SetMusicLevel(World& world, int level);
+    static void SetEffectsLevel(World& world, int level);
+    static void SetFullscreen(World& world, bool fullscreen);
+    static bool ReduceFlashing(Store& store);
+    static void ApplyVolumes(World& world);
+
+  private:
+    void OnStart() override;
+    void OnFrame() override;
+
+    bool fullscreenSeen = false;
+};
