@@ -1,7 +1,9 @@
 #include "platform/Gui.h"
 
 #include "platform/Input.h"
+
 #include "platform/TextMetrics.h"
+#include <algorithm>
 
 GuiStyle& GuiSkin::Add(GuiStyle style) {
     styles.push_back(std::make_unique<GuiStyle>(std::move(style)));
@@ -42,6 +44,23 @@ std::optional<float> Gui::TextWidth(const std::string& text, int fontSize) const
     if (!metrics)
         return std::nullopt;
     return metrics->Width(text, fontSize);
+}
+
+int Gui::FittedFontSize(const std::string& text, int fontSize, float width) const {
+    auto fits = [&](int size) {
+        std::optional<float> measured = TextWidth(text, size);
+        return !measured || *measured <= width;
+    };
+    if (fits(fontSize))
+        return fontSize;
+    // Widths grow about in step with the size: start from the proportional guess, then settle.
+    float full = *TextWidth(text, fontSize);
+    int size = std::clamp(static_cast<int>(static_cast<float>(fontSize) * width / full), 1, fontSize - 1);
+    while (size > 1 && !fits(size))
+        --size;
+    while (size + 1 < fontSize && fits(size + 1))
+        ++size;
+    return size;
 }
 
 void Gui::DrawTexture(Rect rect, std::shared_ptr<Texture> texture) {

@@ -59,6 +59,9 @@ class Gui {
     // The width of the widest line of the text in GUI pixels at the font size, as it will be drawn;
     // nothing when the run has no font to measure with.
     std::optional<float> TextWidth(const std::string& text, int fontSize) const;
+    // The font size, at most the one given, at which the text fits the width (the given size when
+    // there is no font to measure with).
+    int FittedFontSize(const std::string& text, int fontSize, float width) const;
 
     // Engine: the font that texts are measured with (null: none).
     void SetTextMetrics(const TextMetrics* font) { metrics = font; }

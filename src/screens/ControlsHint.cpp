@@ -12,14 +12,14 @@
 
 void ControlsHint::OnStart() {
     firstGame = GetStore().GetInt(stored::HintShown) != 1;
-    if (firstGame)
-        GetStore().SetInt(stored::HintShown, 1);
 }
 
 void ControlsHint::OnFrame() {
-    // Shown for the still start only, once.
-    if (ControlScript::Started)
-        done = true;
+    // Shown for the still start only; a start left before its end shows it again next time.
+    if (!Showing() || !ControlScript::Started)
+        return;
+    done = true;
+    GetStore().SetInt(stored::HintShown, 1);
 }
 
 void ControlsHint::OnGui() {
@@ -27,12 +27,15 @@ void ControlsHint::OnGui() {
         return;
     ScreenLayout layout(GetWorld().Screen());
     auto W = static_cast<float>(layout.Width());
-    int size = std::max(10, layout.FontSize(fontsize::Credits));
-    GuiStyle style{"hint", size, GUI_Game::FontColor, TextAlignment::Center};
     Rect band6 = layout.Band(6);
     float line = band6.height / 3;
-    GetGui().Label({0, band6.y, W, line},
-                   "STEER WITH LEFT/RIGHT, A/D, THE MOUSE ON A HALF OF THE SCREEN OR A PAD", style);
-    GetGui().Label({0, band6.y + line, W, line}, "TWO SPHERES: STEERING ROLLS THE CRAFT", style);
-    GetGui().Label({0, band6.y + 2 * line, W, line}, "ONE SPHERE LEFT: STEERING SHIFTS IT SIDEWAYS", style);
+    const char* lines[] = {"STEER: LEFT/RIGHT, A/D, A MOUSE BUTTON HELD ON A SIDE, OR A PAD",
+                           "TWO SPHERES: STEERING ROLLS THE CRAFT",
+                           "ONE SPHERE LEFT: STEERING SHIFTS IT SIDEWAYS"};
+    for (int i = 0; i < 3; ++i) {
+        Rect rect{W * 0.04f, band6.y + static_cast<float>(i) * line, W * 0.92f, line};
+        int size =
+            GetGui().FittedFontSize(lines[i], std::max(1, layout.FontSize(fontsize::Credits)), rect.width);
+        GetGui().Label(rect, lines[i], {"hint", size, GUI_Game::FontColor, TextAlignment::Center});
+    }
 }

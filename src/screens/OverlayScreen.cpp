@@ -10,8 +10,10 @@ constexpr Color VeilColor{0.02f, 0.02f, 0.06f, 0.78f};
 constexpr Color ItemColor = colors::White;
 constexpr Color SelectedColor{1, 0.92156863f, 0.015686275f, 1};
 
-GuiStyle Style(const char* name, float size, Color color = colors::White) {
-    return {name, std::max(10, static_cast<int>(size)), color, TextAlignment::Center};
+constexpr float SideMargin = 0.04f; // of the width, either side of a line
+
+GuiStyle Style(const char* name, int size, Color color = colors::White) {
+    return {name, std::max(1, size), color, TextAlignment::Center};
 }
 } // namespace
 
@@ -43,12 +45,21 @@ void OverlayScreen::Veil() {
     GetGui().DrawTexture({0, 0, Width(), Height()}, veil);
 }
 
+void OverlayScreen::Text(const std::string& text, Rect rect, const char* style, float size, Color color) {
+    int fitted = GetGui().FittedFontSize(text, std::max(1, static_cast<int>(size)), rect.width);
+    GetGui().Label(rect, text, Style(style, fitted, color));
+}
+
 void OverlayScreen::Heading(const std::string& text, float top) {
-    GetGui().Label({0, top, Width(), Height() / 7}, text, Style("overlay heading", Height() / 9));
+    float margin = Width() * SideMargin;
+    Text(text, {margin, top, Width() - 2 * margin, Height() / 7}, "overlay heading", Height() / 9,
+         colors::White);
 }
 
 void OverlayScreen::Line(const std::string& text, float top, float sizeDivisor) {
-    GetGui().Label({0, top, Width(), Height() / 14}, text, Style("overlay line", Height() / sizeDivisor));
+    float margin = Width() * SideMargin;
+    Text(text, {margin, top, Width() - 2 * margin, Height() / 14}, "overlay line", Height() / sizeDivisor,
+         colors::White);
 }
 
 Rect OverlayScreen::ItemRect(size_t index, float top) const {
@@ -63,7 +74,9 @@ int OverlayScreen::Menu(const std::vector<std::string>& items, float top) {
     int chosen = input.ConfirmPressed() ? selected : -1;
     for (size_t i = 0; i < items.size(); ++i) {
         Color color = static_cast<int>(i) == selected ? SelectedColor : ItemColor;
-        if (GetGui().Button(ItemRect(i, top), items[i], Style("overlay item", Height() / 18, color)))
+        Rect rect = ItemRect(i, top);
+        int size = GetGui().FittedFontSize(items[i], static_cast<int>(Height() / 18), rect.width * 0.9f);
+        if (GetGui().Button(rect, items[i], Style("overlay item", size, color)))
             chosen = static_cast<int>(i);
     }
     clickedBeside = chosen < 0 && input.LiftedTouch().has_value();

@@ -35,6 +35,7 @@ class OverlayScreen : public Behaviour {
     int SideStep() const;
 
   private:
+    void Text(const std::string& text, Rect rect, const char* style, float size, Color color);
     Rect ItemRect(size_t index, float top) const;
 
     std::shared_ptr<Texture> veil;

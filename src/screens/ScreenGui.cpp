@@ -62,21 +62,7 @@ GuiStyle& ScreenGui::Styled(GuiStyle& style, int fontSize, Color color) {
 }
 
 int ScreenGui::FittedFontSize(const std::string& text, int fontSize, float width) const {
-    const Gui& gui = GetGui();
-    auto fits = [&](int size) {
-        std::optional<float> measured = gui.TextWidth(text, size);
-        return !measured || *measured <= width;
-    };
-    if (fits(fontSize))
-        return fontSize;
-    // Widths grow about in step with the size: start from the proportional guess, then settle.
-    float full = *gui.TextWidth(text, fontSize);
-    int size = std::clamp(static_cast<int>(static_cast<float>(fontSize) * width / full), 1, fontSize - 1);
-    while (size > 1 && !fits(size))
-        --size;
-    while (size + 1 < fontSize && fits(size + 1))
-        ++size;
-    return size;
+    return GetGui().FittedFontSize(text, fontSize, width);
 }
 
 void ScreenGui::DrawText(GuiStyle& style, Rect rect, const std::string& text, int fontSize, Color color) {

@@ -105,7 +105,7 @@ float Clearance(const std::vector<AutoplayBot::ObstacleBox>& obstacles, std::ini
 void AutoplayBot::Feed(World& world, Input& input) {
     if (world.ActiveScene() != sceneInView) {
         sceneInView = world.ActiveScene();
-        nextContinuePress = world.GetClock().FrameTime() + ContinueDelay;
+        nextContinuePress = world.GetClock().RunTime() + ContinueDelay;
     }
     bool playing = world.ActiveScene() == scene::Game && !ScoringScript::ShowGameOverGUI;
     if (!playing) {
