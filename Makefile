@@ -1,5 +1,5 @@
 # The two commands of the README: `make play` and `make test`. Each sets up what it needs.
-.PHONY: play test deps build build-asan test-release test-asan bench scores scores-bench format check-format clean
+.PHONY: play test deps build build-asan test-release test-asan bench scores scores-bench fuzz soak format check-format clean
 
 ARGS ?=
 
@@ -40,6 +40,19 @@ scores: build
 
 scores-bench: build
 	./build/release/scores/bench/kelpira-scores-bench
+
+# Each libFuzzer target for FUZZ_SECONDS (clang, ASan + UBSan).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/install-deps fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@bash scripts/fuzz $(FUZZ_SECONDS)
+
+# Autoplayed games from the title for SOAK_SECONDS of wall time, then the checks.
+SOAK_SECONDS ?= 600
+soak: build
+	@bash scripts/soak $(SOAK_SECONDS)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -30,6 +30,8 @@ class App {
     bool Step();
     // Writes the capture; the exit status.
     int Finish();
+    // The running world, once Start has readied the first frame.
+    World& GetWorld() { return *world; }
 
   private:
     BackendFactory window;

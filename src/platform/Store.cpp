@@ -32,8 +32,10 @@ Store::~Store() {
 }
 
 void Store::Close() {
+    // _v2: a failure found while a statement of the leaderboard is still open closes the database
+    // once that statement is finalised, instead of leaving it open.
     if (db)
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
     db = nullptr;
 }
 
@@ -64,8 +66,14 @@ bool Store::Open(const std::filesystem::path& folder, Log& logTo) {
         Fail("cannot write to " + path + ": " + why + (read ? "; its settings were read" : ""));
         return false;
     }
+    // Everything is read before the first write: a damaged file is left as it was found.
     if (!ReadSettings(db, why)) {
         Fail("cannot read every setting in " + path + ": " + why);
+        return false;
+    }
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
+        !Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
+        Fail("cannot write to " + path + ": " + ErrorOf(db));
         return false;
     }
     return true;
@@ -83,23 +91,30 @@ bool Store::OpenForWriting(const std::string& path, std::string& why) {
         why = "the file is read-only";
         return false;
     }
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
-        !Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
-        why = ErrorOf(db);
-        return false;
-    }
     return true;
 }
 
 bool Store::ReadSettings(sqlite3* from, std::string& why) {
+    // A new or foreign file has no settings table yet: nothing to read, and it is no failure.
     sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(from, "SELECT key, value FROM settings WHERE key IS NOT NULL", -1,
+    int code = sqlite3_prepare_v2(
+        from, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1, &statement,
+        nullptr);
+    bool hasSettings = code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW &&
+                       sqlite3_column_int(statement, 0) > 0;
+    if (code == SQLITE_ROW)
+        code = SQLITE_DONE;
+    sqlite3_finalize(statement);
+    statement = nullptr;
+    if (hasSettings) {
+        code = sqlite3_prepare_v2(from, "SELECT key, value FROM settings WHERE key IS NOT NULL", -1,
                                   &statement, nullptr);
-    if (code == SQLITE_OK)
-        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-            std::string key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            memory[key] = ValueOf(key, statement, 1);
-        }
+        if (code == SQLITE_OK)
+            while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+                std::string key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                memory[key] = ValueOf(key, statement, 1);
+            }
+    }
     if (code != SQLITE_DONE)
         why = ErrorOf(from);
     sqlite3_finalize(statement);

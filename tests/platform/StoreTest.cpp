@@ -176,3 +176,32 @@ TEST(Store, ForeignRowsNeitherCrashTheGameNorGetOverwritten) {
     sqlite3_close(db);
     std::filesystem::remove_all(folder);
 }
+
+// What the store fuzz target found, kept: each file is opened as a store, and one that cannot
+// be used is left byte for byte as it was.
+TEST(Store, FuzzFindingsOpenOrAreLeftAsTheyWere) {
+    const std::filesystem::path findings = KELPIRA_FINDINGS "/store";
+    ASSERT_TRUE(std::filesystem::is_directory(findings));
+    for (const auto& finding : std::filesystem::directory_iterator(findings)) {
+        SCOPED_TRACE(finding.path().filename().string());
+        auto folder = FreshFolder("finding");
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(finding.path(), folder / Store::FileName);
+        auto contents = [&] {
+            std::ifstream file(folder / Store::FileName, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        };
+        std::string before = contents();
+        Log log;
+        log.SetEcho(false);
+        {
+            Store store;
+            if (!store.Open(folder, log)) {
+                store.SetInt("BestScore", 1);
+                EXPECT_EQ(contents(), before);
+                EXPECT_EQ(log.All().size(), 1u);
+            }
+        }
+        std::filesystem::remove_all(folder);
+    }
+}

@@ -1,0 +1,137 @@
+// The soak run: one process plays autoplayed games from the title for a set wall time, then
+// checks that every game ended, that no error line was logged, that RSS grew by less than 1 MB
+// after the first minute, and that the store passes its integrity check.
+#include "platform/App.h"
+#include "platform/Log.h"
+#include "platform/Store.h"
+#include "platform/World.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "rules/ScoringScript.h"
+#include "shell/Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sqlite3.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using WallClock = std::chrono::steady_clock;
+constexpr double MaxGameSeconds = 600;     // game time; a game longer than this has stalled
+constexpr double BaselineWallSeconds = 60; // RSS is measured from here
+constexpr long MaxRssGrowthKb = 1024;
+constexpr int GameScene = 2;
+
+long RssKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::string IntegrityOf(const std::filesystem::path& folder) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2((folder / Store::FileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            result += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result.empty() ? "no store" : result;
+}
+
+// Games as the rules see them: one starts when the game scene runs with the game not over, and
+// ends when the rules call it over.
+class GameCounter {
+  public:
+    void Look(const World& world) {
+        bool playing = world.ActiveScene() == GameScene && !ScoringScript::GameOver;
+        double now = world.GetClock().FrameTime();
+        if (playing && !wasPlaying) {
+            ++started;
+            startedAt = now;
+        }
+        if (!playing && wasPlaying)
+            ++ended;
+        if (playing)
+            longest = std::max(longest, now - startedAt);
+        wasPlaying = playing;
+    }
+    bool InGame() const { return wasPlaying; }
+
+    int started = 0, ended = 0;
+    double longest = 0;
+
+  private:
+    bool wasPlaying = false;
+    double startedAt = 0;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    double wallSeconds = argc > 1 ? std::stod(argv[1]) : 600;
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("kelpira-soak-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    std::string dataArgument = data.string();
+    const char* arguments[] = {"kelpira", "--headless", "--autoplay", "--scene",           "1",
+                               "--seed",  "20261224",   "--data-dir", dataArgument.c_str()};
+    App app(CreateDesktopBackend, InstallGame);
+    if (auto exit = app.Start(static_cast<int>(std::size(arguments)), arguments))
+        return *exit;
+    World& world = app.GetWorld();
+    world.GetLog().SetEcho(false);
+
+    GameCounter games;
+    std::vector<std::string> errors;
+    auto start = WallClock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(WallClock::now() - start).count(); };
+    long rssAtStart = RssKb(), rssAtBaseline = 0, rssMax = 0;
+    bool stalled = false;
+    // Past the time, the game in progress plays on to its end.
+    while (elapsed() < wallSeconds || games.InGame()) {
+        if (!app.Step())
+            break;
+        for (const LogLine& line : world.GetLog().ThisFrame())
+            if (line.level == LogLevel::Error)
+                errors.push_back(line.text);
+        games.Look(world);
+        if (games.InGame() && games.longest > MaxGameSeconds) {
+            stalled = true;
+            break;
+        }
+        if (rssAtBaseline == 0 && elapsed() >= BaselineWallSeconds)
+            rssAtBaseline = RssKb();
+        rssMax = std::max(rssMax, RssKb());
+    }
+    int status = app.Finish();
+    long rssAtEnd = RssKb();
+    std::string integrity = IntegrityOf(data);
+    long growth = rssAtBaseline ? rssAtEnd - rssAtBaseline : 0;
+
+    std::printf("soak: %.0f s wall, %d games played (%d ended), %.0f s game time, longest game %.0f s\n",
+                elapsed(), games.started, games.ended, world.GetClock().FrameTime(), games.longest);
+    std::printf("soak: RSS %ld kB at start, %ld kB after the first minute, %ld kB at the end (max %ld kB): "
+                "%+ld kB\n",
+                rssAtStart, rssAtBaseline, rssAtEnd, rssMax, growth);
+    std::printf("soak: store integrity: %s; error lines: %zu\n", integrity.c_str(), errors.size());
+    for (size_t i = 0; i < errors.size() && i < 5; ++i)
+        std::printf("soak: error: %s\n", EscapeControls(errors[i]).c_str());
+
+    bool ok = status == 0 && !stalled && games.started > 0 && games.started == games.ended &&
+              errors.empty() && integrity == "ok" && rssAtBaseline > 0 && growth < MaxRssGrowthKb;
+    if (stalled)
+        std::printf("soak: FAILED: a game ran past %.0f s of game time without ending\n", MaxGameSeconds);
+    if (rssAtBaseline == 0)
+        std::printf("soak: FAILED: the run was shorter than the first minute the RSS is measured from\n");
+    std::printf("soak: %s\n", ok ? "passed" : "FAILED");
+    std::filesystem::remove_all(data);
+    return ok ? 0 : 1;
+}
