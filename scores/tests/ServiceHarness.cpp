@@ -22,6 +22,16 @@ template <class Ready> void WaitUntil(Ready ready, const std::string& what) {
         std::this_thread::sleep_for(20ms);
     }
 }
+
+// A free port can be taken by another test before our process binds it: then it ends, and we
+// start again on another.
+template <class Attempt> void StartOnAFreePort(int& port, Attempt attempt, const std::string& what) {
+    for (int tries = 0; !attempt(); ++tries) {
+        if (tries == 5)
+            throw std::runtime_error(what + " found no free port");
+        port = FreeLoopbackPort();
+    }
+}
 } // namespace
 
 int FreeLoopbackPort() {
@@ -55,6 +65,13 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     return *this;
 }
 
+bool ChildProcess::HasEnded() {
+    if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) != pid)
+        return pid <= 0;
+    pid = -1;
+    return true;
+}
+
 void ChildProcess::Kill() {
     if (pid <= 0)
         return;
@@ -71,7 +88,8 @@ RedisServer::RedisServer(std::string appendFsync, std::filesystem::path given)
                        ("kelpira-redis-" + std::to_string(getpid()) + "-" + std::to_string(port))) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    Start();
+    StartOnAFreePort(
+        port, [this] { return TryStart(); }, "redis-server");
 }
 
 RedisServer::~RedisServer() {
@@ -80,18 +98,26 @@ RedisServer::~RedisServer() {
 }
 
 void RedisServer::Start() {
+    if (!TryStart())
+        throw std::runtime_error("redis-server could not listen again on port " + std::to_string(port));
+}
+
+bool RedisServer::TryStart() {
     process = ChildProcess({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
                             folder.string(), "--appendonly", "yes", "--appendfsync", appendFsync, "--save",
                             "", "--logfile", (folder / "redis.log").string()});
+    bool ended = false;
     WaitUntil(
         [&] {
             try {
-                return Run({"PING"}).Text() == "PONG";
+                // Ours, not another test's on a port it took first.
+                return Run({"CONFIG", "GET", "dir"}).Element(1).Text() == folder.string();
             } catch (const RedisError&) {
-                return false;
+                return ended = process.HasEnded();
             }
         },
         "redis-server");
+    return !ended;
 }
 
 RedisReply RedisServer::Run(const RedisCommand& command) {
@@ -101,16 +127,26 @@ RedisReply RedisServer::Run(const RedisCommand& command) {
 
 ServiceProcess::ServiceProcess(int redisPort, std::vector<std::string> extraArguments)
     : port(FreeLoopbackPort()), redisPort(redisPort), extra(std::move(extraArguments)) {
-    Start();
+    StartOnAFreePort(
+        port, [this] { return TryStart(); }, "kelpira-scores");
 }
 
 void ServiceProcess::Start() {
+    if (!TryStart())
+        throw std::runtime_error("kelpira-scores could not listen again on port " + std::to_string(port));
+}
+
+bool ServiceProcess::TryStart() {
     std::vector<std::string> arguments{KELPIRA_SCORES_BINARY, "--listen", "127.0.0.1:" + std::to_string(port),
                                        "--redis", "127.0.0.1:" + std::to_string(redisPort)};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     process = ChildProcess(arguments);
     httplib::Client probe("127.0.0.1", port);
-    WaitUntil([&] { return static_cast<bool>(probe.Get("/v1/health")); }, "kelpira-scores");
+    bool ended = false;
+    WaitUntil([&] { return (ended = process.HasEnded()) || static_cast<bool>(probe.Get("/v1/health")); },
+              "kelpira-scores");
+    std::this_thread::sleep_for(50ms); // one that lost the port to another ends at once
+    return !ended && !process.HasEnded();
 }
 
 InProcessService::InProcessService(int redisPort, GuardSettings guard, int port)

@@ -26,7 +26,8 @@ class ChildProcess {
     ChildProcess& operator=(ChildProcess&& other) noexcept;
 
     void Kill(); // kill -9, then reaped
-    bool IsRunning() const { return pid > 0; }
+    // True once it has ended by itself (reaped then).
+    bool HasEnded();
 
   private:
     pid_t pid = -1;
@@ -39,6 +40,7 @@ class RedisServer {
     explicit RedisServer(std::string appendFsync = "always", std::filesystem::path folder = {});
     ~RedisServer();
 
+    // On the same port and folder as before, after a kill.
     void Start();
     void Kill() { process.Kill(); }
     int Port() const { return port; }
@@ -46,6 +48,9 @@ class RedisServer {
     RedisReply Run(const RedisCommand& command);
 
   private:
+    // False when the port was taken before Redis could listen on it.
+    bool TryStart();
+
     int port;
     std::string appendFsync;
     std::filesystem::path folder;
@@ -61,6 +66,8 @@ class ServiceProcess {
     int Port() const { return port; }
 
   private:
+    bool TryStart();
+
     int port;
     int redisPort;
     std::vector<std::string> extra;

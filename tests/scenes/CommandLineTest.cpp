@@ -42,6 +42,7 @@ TEST(CommandLine, ExitStatusAndOneClearLine) {
         {"--headless --seconds 1 --trace /dev/full", 1, "cannot write the trace file /dev/full"},
         {"--headless --demo pictures", 2, "--demo needs a window"},
         {"--demo " + folder.File("bad.txt") + "/pictures", 2, "cannot make the folder"},
+        {"--headless --scores-url ftp://host", 2, "--scores-url expects an http:// or https:// address"},
     };
     for (const Case& c : cases) {
         RunResult run = RunGame(c.arguments + " --data-dir " + folder.File("data"));

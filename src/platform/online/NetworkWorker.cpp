@@ -42,6 +42,8 @@ void NetworkWorker::Deliver() {
     std::deque<Continuation> ready;
     {
         std::lock_guard lock(mutex);
+        if (finished.empty())
+            return;
         ready.swap(finished);
     }
     for (Continuation& then : ready)
