@@ -174,3 +174,22 @@ TEST_F(GuiDrawing, TextureIsStretchedToItsRectangleTimesTheTint) {
     texture->SetPixels(Image(2, 2, colors::White)); // a new version is uploaded again
     EXPECT_TRUE(PixelIs(Frame(), 102, 42, colors::Cyan));
 }
+
+TEST_F(GuiDrawing, TextIsDrawnAsWideAsTheGuiMeasuresIt) {
+    const std::string text = "WIREFRAME";
+    constexpr int Size = 28;
+    std::optional<float> measured = world->GetGui().TextWidth(text, Size);
+    ASSERT_TRUE(measured);
+    ASSERT_LT(*measured, Width - 20);
+    // Left-aligned, the pen ends at the measured width; right-aligned, it starts that far from the
+    // edge. Ink lies within, a few pixels of side bearing short of either end.
+    GuiStyle left{"left", Size, colors::White, TextAlignment::Left};
+    Ink fromLeft = FindInk(Draw([&](Gui& gui) { gui.Label({10, 50, Width - 20.0f, 80}, text, left); }));
+    EXPECT_LE(fromLeft.maxX, 10 + *measured);
+    EXPECT_GE(fromLeft.maxX, 10 + *measured - 5);
+    world->Destroy(*world->Find("Gui"));
+    GuiStyle right{"right", Size, colors::White, TextAlignment::Right};
+    Ink fromRight = FindInk(Draw([&](Gui& gui) { gui.Label({10, 50, Width - 20.0f, 80}, text, right); }));
+    EXPECT_GE(fromRight.minX, Width - 10 - *measured);
+    EXPECT_LE(fromRight.minX, Width - 10 - *measured + 5);
+}
