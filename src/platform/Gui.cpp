@@ -30,13 +30,13 @@ const char* OpName(GuiCall::Op op) {
 }
 
 void Gui::Label(Rect rect, const std::string& text, const GuiStyle& style) {
-    calls.push_back({GuiCall::Op::Label, rect, text, style.fontSize, style.textColor, style.alignment,
-                     style.name, nullptr, color});
+    calls.push_back({GuiCall::Op::Label, rect, Kept(text), style.fontSize, style.textColor, style.alignment,
+                     Kept(style.name), nullptr, color});
 }
 
 bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
-    calls.push_back({GuiCall::Op::Button, rect, text, style.fontSize, style.textColor, style.alignment,
-                     style.name, nullptr, color, style.buttonBox});
+    calls.push_back({GuiCall::Op::Button, rect, Kept(text), style.fontSize, style.textColor, style.alignment,
+                     Kept(style.name), nullptr, color, style.buttonBox});
     return releasedAt && pressStart && rect.Contains(*pressStart) && rect.Contains(*releasedAt);
 }
 
@@ -75,7 +75,22 @@ void Gui::DrawTexture(Rect rect, std::shared_ptr<Texture> texture) {
                      color});
 }
 
+std::string Gui::Kept(const std::string& text) {
+    if (spareTexts.empty())
+        return text;
+    std::string kept = std::move(spareTexts.back());
+    spareTexts.pop_back();
+    kept.assign(text);
+    return kept;
+}
+
 void Gui::BeginFrame(const Input& input, int screenHeight) {
+    // Last first, so that the next frame's calls take back the buffers they had.
+    for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+        if (call->op != GuiCall::Op::Texture) {
+            spareTexts.push_back(std::move(call->style));
+            spareTexts.push_back(std::move(call->text));
+        }
     calls.clear();
     if (releasedAt)
         pressStart.reset();

@@ -72,7 +72,11 @@ class Gui {
     const std::vector<GuiCall>& Calls() const { return calls; }
 
   private:
+    // A copy of the text in a string kept from an earlier frame's call, whose buffer it reuses.
+    std::string Kept(const std::string& text);
+
     std::vector<GuiCall> calls;
+    std::vector<std::string> spareTexts; // the last frame's, in the order its calls took them
     const TextMetrics* metrics = nullptr;
     Color color = colors::White;
     std::optional<Vec2> pressStart; // where the current press began

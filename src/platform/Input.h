@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/Math.h"
 
+#include <bitset>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +34,18 @@ enum class KeyCode {
     PadB,
     PadStart
 };
+// Keys as bits, so that a key press never allocates.
+class KeySet {
+  public:
+    bool contains(KeyCode key) const { return bits.test(static_cast<size_t>(key)); }
+    void insert(KeyCode key) { bits.set(static_cast<size_t>(key)); }
+    void erase(KeyCode key) { bits.reset(static_cast<size_t>(key)); }
+    void clear() { bits.reset(); }
+
+  private:
+    std::bitset<128> bits;
+};
+
 // "left", "return", "space", ... (the names of scripted input); KeyCode::None when unknown.
 KeyCode KeyFromName(std::string_view name);
 std::string_view KeyName(KeyCode key);
@@ -91,8 +103,8 @@ class Input {
 
     std::vector<Touch> touches;
     std::vector<int> liftedThisFrame;
-    std::set<KeyCode> held;
-    std::set<KeyCode> wentDown;
+    KeySet held;
+    KeySet wentDown;
     bool focusLost = false;
     bool blocked = false;
 };

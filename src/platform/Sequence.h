@@ -2,11 +2,19 @@
 // Timed sequences: C++20 coroutines that run their steps in order and wait in game time,
 // for the next frame or for the end of the frame between them.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 class SequenceScheduler;
+
+// Coroutine frames are kept for reuse by size once a sequence ends, so that a sequence started in
+// a steady frame takes no heap allocation (each size is allocated once, the first time).
+namespace sequence_frames {
+void* Take(std::size_t size);
+void Give(void* frame, std::size_t size) noexcept;
+} // namespace sequence_frames
 
 struct Wait {
     double seconds;
@@ -19,6 +27,11 @@ class Sequence {
     enum class Until { Time, NextFrame, EndOfFrame };
 
     struct promise_type {
+        static void* operator new(std::size_t size) { return sequence_frames::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            sequence_frames::Give(frame, size);
+        }
+
         SequenceScheduler* scheduler = nullptr;
         Until until = Until::NextFrame;
         double wakeTime = 0;

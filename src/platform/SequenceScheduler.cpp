@@ -4,9 +4,62 @@
 #include "platform/GameObject.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 constexpr double TimeEpsilon = 1e-9;
+
+// Ended frames by size, each list linked through the frames themselves. Kept for the process.
+struct FreeFrame {
+    FreeFrame* next;
+};
+struct FrameBin {
+    std::size_t size;
+    FreeFrame* free;
+};
+
+// A kept frame is out of bounds to the address sanitizer until it is taken again.
+void MarkKept([[maybe_unused]] void* frame, [[maybe_unused]] std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(frame, size);
+#endif
+}
+void MarkTaken([[maybe_unused]] void* frame, [[maybe_unused]] std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(frame, size);
+#endif
+}
+
+FrameBin& BinFor(std::size_t size) {
+    static std::vector<FrameBin> bins;
+    for (FrameBin& bin : bins)
+        if (bin.size == size)
+            return bin;
+    return bins.emplace_back(FrameBin{size, nullptr});
+}
+} // namespace
+
+void* sequence_frames::Take(std::size_t size) {
+    FrameBin& bin = BinFor(size);
+    FreeFrame* frame = bin.free;
+    if (!frame)
+        return ::operator new(std::max(size, sizeof(FreeFrame)));
+    MarkTaken(frame, size);
+    bin.free = frame->next;
+    return frame;
+}
+
+void sequence_frames::Give(void* frame, std::size_t size) noexcept {
+    FrameBin& bin = BinFor(size);
+    auto* freed = static_cast<FreeFrame*>(frame);
+    freed->next = bin.free;
+    bin.free = freed;
+    MarkKept(frame, size);
 }
 
 std::suspend_always Sequence::promise_type::await_transform(Wait wait) {

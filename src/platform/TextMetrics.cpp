@@ -91,11 +91,23 @@ float TextMetrics::Advance(char32_t codepoint, int pixelSize) const {
     auto key = std::make_pair(pixelSize, codepoint);
     if (auto found = advances.find(key); found != advances.end())
         return found->second;
+    // A size's printable ASCII is measured all at once, so that a digit first shown in the middle of
+    // a game (a new score) costs no allocation then.
+    if (codepoint >= FirstPrintable && codepoint <= LastPrintable && !advances.contains({pixelSize, U' '})) {
+        for (char32_t c = FirstPrintable; c <= LastPrintable; ++c)
+            advances.emplace(std::make_pair(pixelSize, c), Measure(c, pixelSize));
+        return advances.at(key);
+    }
+    float advance = Measure(codepoint, pixelSize);
+    advances.emplace(key, advance);
+    return advance;
+}
+
+float TextMetrics::Measure(char32_t codepoint, int pixelSize) const {
     float advance = 0;
     // The same load as the atlas's, so hinting rounds the advance the same way.
     FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize));
     if (FT_Load_Char(face->face, codepoint, FT_LOAD_DEFAULT) == 0)
         advance = static_cast<float>(face->face->glyph->advance.x) / 64;
-    advances.emplace(key, advance);
     return advance;
 }

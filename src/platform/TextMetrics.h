@@ -33,6 +33,8 @@ class TextMetrics {
     struct Face;
     explicit TextMetrics(std::unique_ptr<Face> face);
     float Advance(char32_t codepoint, int pixelSize) const;
+    float Measure(char32_t codepoint, int pixelSize) const;
+    static constexpr char32_t FirstPrintable = U' ', LastPrintable = U'~';
 
     std::unique_ptr<Face> face;
     mutable std::map<std::pair<int, char32_t>, float> advances; // by pixel size and codepoint

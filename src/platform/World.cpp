@@ -223,6 +223,7 @@ void World::AddStarted(Behaviour& behaviour) {
 
 void World::RefreshLive(HandlerList& list) {
     list.live.clear();
+    list.live.reserve(list.started.size()); // grows with starts only, never in a steady frame
     for (Behaviour* behaviour : list.started)
         if (behaviour->IsEnabled() && !behaviour->Owner().destroyed && behaviour->Owner().ActiveInHierarchy())
             list.live.push_back(behaviour);
@@ -302,18 +303,26 @@ void World::SimulateEffects() {
         trail->Simulate(dt);
 }
 
-std::vector<Camera*> World::CamerasByDepth() const {
-    std::vector<Camera*> live;
+void World::SortLiveCameras(std::vector<Camera*>& live) const {
+    // Inserted after every camera of the same depth: stable, and without a sort's scratch buffer.
+    live.clear();
     for (Camera* camera : cameras)
         if (camera->IsLive())
-            live.push_back(camera);
-    std::stable_sort(live.begin(), live.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+            live.insert(std::upper_bound(live.begin(), live.end(), camera,
+                                         [](Camera* a, Camera* b) { return a->depth < b->depth; }),
+                        camera);
+}
+
+std::vector<Camera*> World::CamerasByDepth() const {
+    std::vector<Camera*> live;
+    SortLiveCameras(live);
     return live;
 }
 
 void World::Render() {
     backend.BeginRender();
-    for (Camera* camera : CamerasByDepth()) {
+    SortLiveCameras(liveCameras);
+    for (Camera* camera : liveCameras) {
         GameObject& owner = camera->Owner();
         ForEachStartedBehaviourOf(owner, [&](Behaviour& b) { b.OnBeforeRender(*camera); });
         backend.DrawCamera(*this, *camera);
@@ -330,20 +339,23 @@ void World::GuiPass() {
             b.OnGui();
     });
     gui.BeginPass();
-    RunHooks(overlayGuiHooks);
+    RunHooks(overlayGuiHooks, runningHooks);
     backend.DrawGui(gui.Calls());
     backend.EndRender();
 }
 
-void World::RunHooks(std::vector<WorldHook>& hooks) {
-    // Moved out first: a hook may add hooks, which wait for the next run after the kept ones.
-    std::vector<WorldHook> running = std::exchange(hooks, {});
-    std::vector<WorldHook> kept;
-    for (auto& hook : running)
-        if (hook(*this))
-            kept.push_back(std::move(hook));
-    kept.insert(kept.end(), std::make_move_iterator(hooks.begin()), std::make_move_iterator(hooks.end()));
-    hooks = std::move(kept);
+void World::RunHooks(std::vector<WorldHook>& hooks, std::vector<WorldHook>& running) {
+    // Swapped out first: a hook may add hooks, which wait for the next run after the kept ones.
+    running.swap(hooks);
+    size_t kept = 0;
+    for (size_t i = 0; i < running.size(); ++i)
+        if (running[i](*this) && kept++ != i)
+            running[kept - 1] = std::move(running[i]);
+    running.resize(kept);
+    running.insert(running.end(), std::make_move_iterator(hooks.begin()),
+                   std::make_move_iterator(hooks.end()));
+    hooks.clear();
+    hooks.swap(running);
 }
 
 void World::RunLater(std::function<void()> call) {
@@ -371,7 +383,7 @@ bool World::Step() {
     quitRequested = !backend.PollEvents(input) || quitRequested;
     for (auto& feed : inputFeeds)
         feed(*this, input);
-    RunHooks(frameHooks);
+    RunHooks(frameHooks, runningHooks);
     if (clock.FramePaused())
         PausedFrame();
     else

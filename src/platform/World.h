@@ -180,7 +180,8 @@ class World {
     void GuiPass();
     void RemoveDestroyed();
     void MarkDestroyed(GameObject& object);
-    void RunHooks(std::vector<WorldHook>& hooks);
+    void RunHooks(std::vector<WorldHook>& hooks, std::vector<WorldHook>& running);
+    void SortLiveCameras(std::vector<Camera*>& live) const;
 
     // The started behaviours that override one handler, in dispatch order, and the live ones of them.
     struct HandlerList {
@@ -238,6 +239,8 @@ class World {
     std::vector<std::function<void(World&, Input&)>> inputFeeds;
     std::vector<WorldHook> frameHooks;
     std::vector<WorldHook> overlayGuiHooks;
+    std::vector<WorldHook> runningHooks; // kept between runs so that a run allocates nothing
+    std::vector<Camera*> liveCameras;
     TraceHooks traceHooks;
     std::function<void(World&)> traceSink;
     std::vector<AudioEvent> audioEvents;

@@ -61,8 +61,10 @@ void GUI_Start::OnGui() {
 
 void GUI_Start::DrawVersionAndCredits(const ScreenLayout& layout) {
     auto* version = Owner().Get<VersionNumberScript>();
-    std::string text = (version ? version->CurrentVersionNumber : std::string()) + CreditsText;
-    DrawText(*MyStyleCenter, GuiPosition1, text, layout.FontSize(fontsize::Credits), TextAndIconColor);
+    versionAndCredits.assign(version ? version->CurrentVersionNumber : std::string());
+    versionAndCredits += CreditsText;
+    DrawText(*MyStyleCenter, GuiPosition1, versionAndCredits, layout.FontSize(fontsize::Credits),
+             TextAndIconColor);
 }
 
 void GUI_Start::DrawModeSelector(const ScreenLayout& layout) {

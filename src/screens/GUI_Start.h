@@ -42,4 +42,6 @@ class GUI_Start : public ScreenGui {
     void CycleMode();
     void ToggleInvertedControls();
     void ReapplyShowcaseMaterial();
+
+    std::string versionAndCredits; // rebuilt each pass in the same buffer
 };
