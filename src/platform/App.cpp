@@ -103,6 +103,7 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
 
     world = std::make_unique<World>(*backend);
     world->GetRandom().Seed(options.seed ? *options.seed : std::random_device{}());
+    world->GetLog().SetEchoInfo(options.verbose);
     world->AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().RunTime(), input); });
     install(*world, options);
     if (!world->HasScene(options.scene))

@@ -35,6 +35,9 @@ class Backend {
     // A window's fullscreen state; a backend without a window keeps the wish only.
     virtual bool IsFullscreen() const { return fullscreenWish; }
     virtual void SetFullscreen(bool value) { fullscreenWish = value; }
+    // A window's size in its own units, for remembering it; a backend without one has the screen.
+    virtual ScreenSize WindowSize() const { return Screen(); }
+    virtual void ResizeWindow(ScreenSize /*size*/) {}
 
     virtual void BeginRender() {}
     virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}

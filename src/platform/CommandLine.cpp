@@ -9,7 +9,7 @@ const char* Usage() {
     return "usage: kelpira [--headless] [--size WxH] [--fullscreen] [--scene N] [--seed N] [--data-dir DIR]\n"
            "               [--touch] [--seconds S | --frames N] [--input FILE] [--trace FILE]\n"
            "               [--capture FILE] [--autoplay] [--screenshot-key] [--record N] [--demo DIR]\n"
-           "               [--scores-url URL|local] [--help] [--version]\n";
+           "               [--scores-url URL|local] [--verbose] [--help] [--version]\n";
 }
 
 namespace {
@@ -52,6 +52,8 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
             options.touch = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--screenshot-key") {
             options.screenshotKey = true;
         } else if (arg == "--record") {

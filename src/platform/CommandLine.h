@@ -24,6 +24,7 @@ struct Options {
     bool screenshotKey = false; // the space key takes numbered screenshots
     int recordFrames = 0;       // > 0: record that many transparent-background frames
     std::string scoresUrl;      // the score service to use and remember; "local" forgets it
+    bool verbose = false;       // info lines on the terminal too, not only warnings and errors
     bool help = false;
     bool version = false;
 };

@@ -30,7 +30,7 @@ std::string EscapeControls(const std::string& text) {
 }
 
 void Log::Write(LogLevel level, std::string text) {
-    if (echo)
+    if (echo && (level != LogLevel::Info || echoInfo))
         std::fprintf(stderr, "kelpira: %s: %s\n", LevelName(level), EscapeControls(text).c_str());
     thisFrame.push_back({level, text});
     all.push_back({level, std::move(text)});

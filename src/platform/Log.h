@@ -25,6 +25,8 @@ class Log {
     void Write(LogLevel level, std::string text);
 
     void SetEcho(bool value) { echo = value; }
+    // Info lines reach the terminal only when asked for; warnings and errors always do.
+    void SetEchoInfo(bool value) { echoInfo = value; }
     // The last KeptLines lines; a long run does not grow.
     const std::deque<LogLine>& All() const { return all; }
     const std::vector<LogLine>& ThisFrame() const { return thisFrame; }
@@ -35,6 +37,7 @@ class Log {
 
   private:
     bool echo = true;
+    bool echoInfo = false;
     std::deque<LogLine> all;
     std::vector<LogLine> thisFrame;
 };

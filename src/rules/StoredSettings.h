@@ -14,4 +14,6 @@ inline constexpr const char* Fullscreen = "Fullscreen";
 inline constexpr const char* ReduceFlashing = "ReduceFlashing";
 inline constexpr const char* NoticeShown = "PhotosensitivityNoticeShown";
 inline constexpr const char* HintShown = "ControlsHintShown";
+inline constexpr const char* WindowWidth = "WindowWidth"; // the last windowed size, in window units
+inline constexpr const char* WindowHeight = "WindowHeight";
 } // namespace stored

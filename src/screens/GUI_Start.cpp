@@ -45,6 +45,7 @@ void GUI_Start::OnGui() {
     int playSize = FittedFontSize(playText, layout.FontSize(fontsize::Large), GuiPosition5.width);
     if (GetGui().Button(GuiPosition5, playText, Styled(*MyStyleCenter, playSize, TextAndIconColor)))
         GetWorld().LoadScene(GameScene);
+    DrawDesktopControlsLine(layout, GuiPosition5, DesktopPlayLine, TextAndIconColor);
 
     DrawModeSelector(layout);
 

@@ -29,6 +29,8 @@ class GUI_Start : public ScreenGui {
     Rect SelectModeButtoneGuiPosition;
 
     static constexpr int GameScene = 2;
+    static constexpr const char* DesktopPlayLine =
+        "OR RETURN, A CLICK, THE PAD'S A \u00b7 S: SETTINGS \u00b7 ESC: QUIT";
 
   private:
     void OnStart() override;

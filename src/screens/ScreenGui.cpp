@@ -74,6 +74,16 @@ Rect ScreenGui::TextAreaOver(Rect image, float inset, Rect band) {
     return {image.x + margin, band.y, image.width - 2 * margin, band.height};
 }
 
+void ScreenGui::DrawDesktopControlsLine(const ScreenLayout& layout, Rect prompt, const std::string& text,
+                                        Color color) {
+    auto half = static_cast<float>(layout.BandHeight() / 2);
+    Rect below{prompt.x, prompt.y + prompt.height, prompt.width, half};
+    // Its own style: the three of the skin keep the sizes the screen gave them.
+    GuiStyle style = *MyStyleCenter;
+    style.name = "DesktopControls";
+    DrawText(style, below, text, layout.FontSize(fontsize::Credits), color);
+}
+
 void ScreenGui::DrawImage(Rect rect, const std::shared_ptr<Texture>& texture) {
     if (texture)
         GetGui().DrawTexture(rect, texture);

@@ -48,6 +48,10 @@ class ScreenGui : public Behaviour {
     // The texture is the button's look; only the press counts.
     bool ImageButton(Rect rect, const std::shared_ptr<Texture>& texture);
     void ShowLeaderboard();
+    // The desktop's line under a prompt that says "TAP": the keys, the mouse and the pad that do
+    // the same, in the credits' size, centred in the half band below the rectangle.
+    void DrawDesktopControlsLine(const ScreenLayout& layout, Rect prompt, const std::string& text,
+                                 Color color);
 
   private:
     GuiStyle& FindStyle(const char* name, TextAlignment alignment);

@@ -8,6 +8,7 @@
 #include "shell/AutoplayBot.h"
 #include "shell/DemoDirector.h"
 #include "shell/GameTrace.h"
+#include "shell/PlayerSettings.h"
 
 #include <memory>
 
@@ -17,6 +18,8 @@ constexpr float DemoBotLapseChance = 0.45f;
 } // namespace
 
 void InstallGame(World& world, const Options& options) {
+    PlayerSettings::RememberWindow =
+        !options.headless && !options.sizeGiven && !options.fullscreen && options.demoDir.empty();
     AddScenes(world, SceneSettings{.keyboardControl = !options.touch, .options = options});
     world.SetTraceHooks(GameTraceHooks(world));
     world.SetGameServices(MakeLocalGameServices(world));

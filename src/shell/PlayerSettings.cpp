@@ -59,15 +59,31 @@ void PlayerSettings::OnStart() {
     ApplyVolumes(GetWorld());
     Backend& backend = GetWorld().GetBackend();
     // A run started with --fullscreen stays so; otherwise the last choice stands.
+    ScreenSize stored{GetStore().GetInt(stored::WindowWidth), GetStore().GetInt(stored::WindowHeight)};
+    if (RememberWindow && stored.width > 0 && stored.height > 0)
+        backend.ResizeWindow(stored);
     if (GetStore().GetInt(stored::Fullscreen) == 1)
         backend.SetFullscreen(true);
     fullscreenSeen = backend.IsFullscreen();
+    windowSeen = backend.WindowSize();
 }
 
 void PlayerSettings::OnFrame() {
+    RememberWindowSize();
     bool fullscreen = GetWorld().GetBackend().IsFullscreen();
     if (fullscreen == fullscreenSeen)
         return;
     fullscreenSeen = fullscreen;
     GetStore().SetInt(stored::Fullscreen, fullscreen ? 1 : 0);
+}
+
+void PlayerSettings::RememberWindowSize() {
+    Backend& backend = GetWorld().GetBackend();
+    ScreenSize size = backend.WindowSize();
+    if (!RememberWindow || backend.IsFullscreen() ||
+        (size.width == windowSeen.width && size.height == windowSeen.height))
+        return;
+    windowSeen = size;
+    GetStore().SetInt(stored::WindowWidth, size.width);
+    GetStore().SetInt(stored::WindowHeight, size.height);
 }

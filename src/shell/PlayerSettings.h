@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Backend.h"
 #include "platform/Behaviour.h"
 
 class Store;
@@ -11,6 +12,9 @@ class PlayerSettings : public Behaviour {
     PlayerSettings() { runsWhilePaused = true; }
 
     static constexpr int VolumeSteps = 10;
+    // Set by the launch: a window opened without --size or --fullscreen takes its last size back,
+    // and a window's size is kept as it changes.
+    static inline bool RememberWindow = false;
     // 0..VolumeSteps.
     static int MusicLevel(Store& store);
     static int EffectsLevel(Store& store);
@@ -24,5 +28,8 @@ class PlayerSettings : public Behaviour {
     void OnStart() override;
     void OnFrame() override;
 
+    void RememberWindowSize();
+
     bool fullscreenSeen = false;
+    ScreenSize windowSeen;
 };

@@ -73,8 +73,9 @@ TEST(CommandLine, TextFromTheStoreCannotForgeALineOrMoveTheTerminal) {
         SQLITE_OK);
     sqlite3_close(db);
 
-    RunResult run = RunGame("--headless --frames 3 --data-dir " + folder.File("data") + " --trace " +
-                            folder.File("trace.jsonl"));
+    // The sign-in's info line carries the name: shown on the terminal with --verbose.
+    RunResult run = RunGame("--headless --verbose --frames 3 --data-dir " + folder.File("data") +
+                            " --trace " + folder.File("trace.jsonl"));
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.output.find("\nkelpira: error: forged"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;

@@ -209,3 +209,20 @@ TEST(DesktopControls, TheControlsHintShowsDuringTheStillStartOfTheFirstGameOnly)
     for (const json& frame : second.frames)
         ASSERT_FALSE(Shows(frame, hint));
 }
+
+TEST(DesktopControls, TheTerminalShowsInfoLinesOnlyWithVerboseAndTheTraceAlways) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        TempFolder folder("verbose");
+        Played played =
+            Play(folder, "", std::string("--scene 1 --frames 60") + (verbose ? " --verbose" : ""));
+        ASSERT_EQ(played.run.exitStatus, 0) << played.run.output;
+        EXPECT_EQ(played.run.output.find("info: ads: initialised") != std::string::npos, verbose)
+            << played.run.output;
+        bool traced = false;
+        for (const json& frame : played.frames)
+            for (const json& line : frame["log"])
+                traced = traced || line["text"].get<std::string>().starts_with("ads: initialised");
+        EXPECT_TRUE(traced);
+    }
+}

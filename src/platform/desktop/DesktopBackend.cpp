@@ -53,6 +53,14 @@ void DesktopBackend::ToggleFullscreen() {
     window->ToggleFullscreen();
 }
 
+ScreenSize DesktopBackend::WindowSize() const {
+    return window->WindowSize();
+}
+
+void DesktopBackend::ResizeWindow(ScreenSize size) {
+    window->Resize(size);
+}
+
 void DesktopBackend::SetFullscreen(bool value) {
     if (value != IsFullscreen())
         window->ToggleFullscreen();

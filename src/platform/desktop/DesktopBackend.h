@@ -46,10 +46,13 @@ class DesktopBackend : public Backend {
 
     bool IsFullscreen() const override;
     void SetFullscreen(bool value) override;
+    ScreenSize WindowSize() const override;
+    void ResizeWindow(ScreenSize size) override;
     void ToggleFullscreen();
     // GPU copies currently held (meshes, textures), for checks that they are freed.
     size_t CachedMeshCount() const;
     size_t CachedTextureCount() const;
+    size_t GamepadCount() const { return gamepads->Count(); }
 
     // Game time of a frame when unpaced (--demo), whatever the frame took.
     static constexpr double UnpacedFrameStep = 1.0 / 60;

@@ -14,6 +14,11 @@ bool OffscreenAskedFor() {
     return driver && strcasecmp(driver, "offscreen") == 0;
 }
 
+bool OnOffscreenDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && strcasecmp(driver, "offscreen") == 0;
+}
+
 std::string ContextDescription() {
     GLint major = 0, minor = 0, profile = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
@@ -39,6 +44,20 @@ bool DisplayNamed() {
     };
     return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
+// 16:9 in 80% of the display's usable area, so that a small desktop shows the whole window; the
+// offscreen driver has no display to fit and keeps the default.
+ScreenSize FirstWindowSize(ScreenSize fallback) {
+    SDL_Rect usable;
+    if (OnOffscreenDriver() || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return fallback;
+    constexpr double Share = 0.8;
+    int width = static_cast<int>(usable.w * Share), height = width * 9 / 16;
+    if (height > usable.h * Share) {
+        height = static_cast<int>(usable.h * Share);
+        width = height * 16 / 9;
+    }
+    return {width, height};
+}
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
@@ -53,8 +72,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
     std::unique_ptr<SdlWindow> opened(new SdlWindow());
     // SDL falls back to its offscreen driver when it finds no display; only a caller who asked for
     // it (tests, captures without a screen) should get an invisible window.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && strcasecmp(driver, "offscreen") == 0 && !OffscreenAskedFor()) {
+    if (OnOffscreenDriver() && !OffscreenAskedFor()) {
         error = NoDisplay;
         return nullptr;
     }
@@ -80,8 +98,9 @@ bool SdlWindow::CreateWindow(const Options& options, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("KELPIRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.size.width,
-                              options.size.height, flags);
+    ScreenSize size = options.sizeGiven ? options.size : FirstWindowSize(options.size);
+    window = SDL_CreateWindow("KELPIRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                              size.height, flags);
     if (!window)
         error = std::string("cannot open a window: ") + SDL_GetError();
     return window != nullptr;
@@ -98,9 +117,7 @@ bool SdlWindow::CreateContext(std::string& error) {
         return false;
     }
     // The offscreen driver accepts a swap interval but never waits for a refresh.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    bool offscreen = driver && strcasecmp(driver, "offscreen") == 0;
-    vsync = SDL_GL_SetSwapInterval(1) == 0 && !offscreen;
+    vsync = SDL_GL_SetSwapInterval(1) == 0 && !OnOffscreenDriver();
     return true;
 }
 
@@ -118,6 +135,11 @@ ScreenSize SdlWindow::WindowSize() const {
 
 bool SdlWindow::IsFullscreen() const {
     return SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+}
+
+void SdlWindow::Resize(ScreenSize size) {
+    SDL_SetWindowSize(window, size.width, size.height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlWindow::ToggleFullscreen() {

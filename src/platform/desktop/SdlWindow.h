@@ -23,6 +23,8 @@ class SdlWindow {
     bool HasVsync() const { return vsync; }
     bool IsFullscreen() const;
     void ToggleFullscreen();
+    // In window units, as WindowSize gives them.
+    void Resize(ScreenSize size);
     void Swap();
 
     static constexpr const char* NoDisplay = "no display found (set DISPLAY or WAYLAND_DISPLAY)";
