@@ -41,6 +41,7 @@ class KeySet {
     void insert(KeyCode key) { bits.set(static_cast<size_t>(key)); }
     void erase(KeyCode key) { bits.reset(static_cast<size_t>(key)); }
     void clear() { bits.reset(); }
+    bool empty() const { return bits.none(); }
 
   private:
     std::bitset<128> bits;

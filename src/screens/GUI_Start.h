@@ -29,7 +29,8 @@ class GUI_Start : public ScreenGui {
     Rect SelectModeButtoneGuiPosition;
 
     static constexpr int GameScene = 2;
-    static constexpr const char* DesktopPlayLine =
+    // A string once per process, not one per pass.
+    static inline const std::string DesktopPlayLine =
         "OR RETURN, A CLICK, THE PAD'S A \u00b7 S: SETTINGS \u00b7 ESC: QUIT";
 
   private:

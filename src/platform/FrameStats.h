@@ -1,0 +1,30 @@
+#pragma once
+// What --benchmark prints at exit: frame times (median, p99, max), draw calls and heap allocations
+// per frame, and the time from start to the first frame drawn.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Heap allocations of the process so far, counted by the binary's operator new when it has one.
+std::atomic<uint64_t>& HeapAllocations();
+
+class FrameStats {
+  public:
+    FrameStats();
+    // A frame that took this long, with the counts read after it.
+    void Add(double seconds, uint64_t drawCallsSoFar, uint64_t allocationsSoFar);
+    void SetStartToFirstFrame(double seconds) { startToFirstFrame = seconds; }
+    std::string Summary() const;
+
+  private:
+    struct Frame {
+        double seconds;
+        uint64_t drawCalls;
+        uint64_t allocations;
+    };
+    std::vector<Frame> frames;
+    uint64_t lastDrawCalls = 0;
+    uint64_t lastAllocations = 0;
+    double startToFirstFrame = 0;
+};
