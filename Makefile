@@ -1,7 +1,10 @@
 # The two commands of the README: `make play` and `make test`. Each sets up what it needs.
-.PHONY: play test deps build build-asan test-release test-asan bench scores scores-bench fuzz soak format check-format clean
+.PHONY: play test deps build build-asan test-release test-asan bench scores scores-bench fuzz soak format check-format clean web serve-web
 
 ARGS ?=
+# Where make serve-web listens: every interface, so that a phone on the same network can open it.
+WEB_HOST ?= 0.0.0.0
+WEB_PORT ?= 8080
 
 # Without a display (and without --headless) a short demo plays offscreen into build/demo/.
 play: build
@@ -30,6 +33,12 @@ test-release: build
 
 test-asan: build-asan
 	ctest --preset asan -j$$(nproc)
+
+web: deps
+	@bash scripts/build-web
+
+serve-web: web
+	node tests/browser/serve.mjs --host $(WEB_HOST) --port $(WEB_PORT)
 
 bench: build
 	./build/release/bench/kelpira_bench

@@ -1,7 +1,15 @@
 #include "platform/App.h"
+#include "shell/Game.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebApp.h"
+
+int main() {
+    return RunInBrowser(InstallGame);
+}
+#else
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/online/ScoresServiceChoice.h"
-#include "shell/Game.h"
 
 int main(int argc, char** argv) {
     return RunApp(argc, argv, CreateDesktopBackend, [](World& world, const Options& options) {
@@ -9,3 +17,4 @@ int main(int argc, char** argv) {
         InstallScoresClient(world, options);
     });
 }
+#endif

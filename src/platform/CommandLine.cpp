@@ -1,8 +1,10 @@
 #include "platform/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 const char* Usage() {
@@ -16,6 +18,16 @@ namespace {
 template <class T> bool ParseNumber(std::string_view text, T& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size();
+}
+
+// Not every C++ library has from_chars for floating point (the browser build's has not).
+bool ParseNumber(std::string_view text, double& out) {
+    std::string copy(text);
+    if (copy.empty() || std::isspace(static_cast<unsigned char>(copy[0])) || copy[0] == '+')
+        return false;
+    char* end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size();
 }
 
 bool ParseSize(std::string_view text, ScreenSize& size) {

@@ -1,0 +1,133 @@
+// The browser build played in chromium at a landscape and a portrait phone size: touches through
+// the splash and the title into a game steered both ways until it ends, then a game of the
+// game's own bot that clears gates, and its best score kept in IndexedDB across a reload.
+// Screenshots go to $KELPIRA_CAPTURES when it is set.
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { Browser, sleep, waitFor } from './devtools.mjs';
+import { decodePng, pictureStats } from './png.mjs';
+import { servePage } from './serve.mjs';
+
+const root = process.env.KELPIRA_WEB_ROOT ?? new URL('../../build/web', import.meta.url).pathname;
+const captures = process.env.KELPIRA_CAPTURES;
+const Scene = { Splash: 0, Title: 1, Game: 2 };
+let server, address;
+
+before(async () => {
+  server = await servePage(root, '127.0.0.1', 0);
+  address = `http://127.0.0.1:${server.address().port}/`;
+});
+after(() => server.close());
+
+async function state(page) {
+  const text = await page.evaluate(
+    "typeof Module === 'object' && Module.calledRun ? UTF8ToString(Module._kelpira_state()) : '{}'");
+  return JSON.parse(text);
+}
+
+async function untilState(page, what, predicate, seconds) {
+  return waitFor(what, async () => {
+    const now = await state(page);
+    return now.state && predicate(now) ? now : null;
+  }, seconds * 1000);
+}
+
+async function capture(page, name) {
+  const png = await page.screenshot();
+  if (captures) {
+    mkdirSync(captures, { recursive: true });
+    writeFileSync(join(captures, `${name}.png`), png);
+  }
+  return pictureStats(decodePng(png));
+}
+
+// Taps through the splash and the title; what the title showed, and its capture under that name.
+async function enterGame(page, width, height, captureName = 'title') {
+  await untilState(page, 'the splash', (s) => s.scene === Scene.Splash, 30);
+  await page.tap(width / 2, height / 2);
+  await untilState(page, 'the title', (s) => s.scene === Scene.Title, 15);
+  await sleep(1500); // the title's texts fade in
+  const title = await capture(page, captureName);
+  await page.tap(width / 2, height * 0.45);
+  await untilState(page, 'a game', (s) => s.scene === Scene.Game, 15);
+  return title;
+}
+
+// Holds a touch on one half of the screen for a while; whether the craft reported steering that
+// way meanwhile (it does so on one life; on two it rolls).
+async function steer(page, width, height, side) {
+  const x = side === 'left' ? width * 0.2 : width * 0.8;
+  await page.touch('touchStart', [{ x, y: height * 0.5, id: 1 }]);
+  let seen = false;
+  for (let i = 0; i < 4; ++i) {
+    await sleep(100);
+    const now = (await state(page)).state;
+    seen ||= side === 'left' ? now.SteeringLeft : now.SteeringRight;
+  }
+  await page.touch('touchEnd', []);
+  return seen;
+}
+
+// Steers by held touches, side after side, until the game is over; the game-over state and
+// whether the craft reported steering.
+async function playByTouch(page, width, height) {
+  await untilState(page, 'the start', (s) => s.state.Started, 15);
+  let steered = false;
+  for (let turn = 0; !(await state(page)).state.GameOver; ++turn)
+    steered = (await steer(page, width, height, turn % 2 ? 'right' : 'left')) || steered;
+  const over = await untilState(page, 'the game-over screen', (s) => s.state.ShowGameOverGUI, 15);
+  return { over, steered };
+}
+
+const gameErrors = (page) => page.console.filter((line) => /kelpira: error|uncaught|Aborted/.test(line));
+
+for (const [width, height] of [[1280, 720], [720, 1280]]) {
+  const orientation = width > height ? 'landscape' : 'portrait';
+
+  test(`games by touch and by the bot, then a reload, ${orientation} ${width}x${height}`, { timeout: 420000 }, async (t) => {
+    const browser = await Browser.launch();
+    try {
+      const page = await browser.newPage();
+      await page.emulate(width, height);
+      const opened = Date.now();
+      await page.open(address);
+      await untilState(page, 'the first frame', (s) => s.frame >= 1, 30);
+      t.diagnostic(`first frame ${Date.now() - opened} ms after the page was asked for`);
+
+      // Touches: through the splash and the title into a game, steering both ways until it ends.
+      const title = await enterGame(page, width, height, `title-${orientation}`);
+      assert.ok(title.whiteShare > 0.005, `the title's texts are drawn (white share ${title.whiteShare})`);
+      assert.ok(title.colourCount > 20, `the title's scene is drawn (${title.colourCount} colours)`);
+      assert.ok((await playByTouch(page, width, height)).steered, 'held touches steered the craft');
+
+      // The game's bot steers (as touches) through a game that clears gates, then ends.
+      await page.open(`${address}?args=--autoplay%20--seed%207`);
+      const clearing = await untilState(page, 'gates cleared', (s) => s.scene === Scene.Game && s.state.ClearedWaypoints >= 3, 60);
+      await capture(page, `game-${orientation}`);
+      // Fingers held on both sides steer nowhere (one touch steers), whatever the bot does, so the
+      // craft meets the next obstacles as it is.
+      await page.touch('touchStart', [{ x: width * 0.1, y: height * 0.5, id: 2 }, { x: width * 0.9, y: height * 0.5, id: 3 },
+                                      { x: width * 0.5, y: height * 0.3, id: 4 }]);
+      const over = await untilState(page, 'the end of the bot\'s game', (s) => s.state.ShowGameOverGUI, 120);
+      await page.touch('touchEnd', []);
+      assert.ok(over.state.ClearedWaypoints >= clearing.state.ClearedWaypoints);
+      assert.ok(over.state.BestScore > 0, `a best score was made (${over.state.BestScore})`);
+      assert.deepEqual(gameErrors(page), []);
+
+      await sleep(1000); // the store's save to IndexedDB ends
+      await page.open(address);
+      await enterGame(page, width, height);
+      // A game over shows the best score kept in the store.
+      const kept = (await playByTouch(page, width, height)).over;
+      assert.equal(kept.state.BestScore, over.state.BestScore, 'the best score survives a reload');
+      await sleep(7000); // the house advert that a game over may bring closes by itself
+      const gameOver = await capture(page, `game-over-${orientation}`);
+      assert.ok(gameOver.whiteShare > 0.005, 'the game-over texts are drawn');
+      assert.deepEqual(gameErrors(page), []);
+    } finally {
+      await browser.close();
+    }
+  });
+}

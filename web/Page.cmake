@@ -1,0 +1,24 @@
+# The page: one HTML file, one .js, one .wasm and the data (the GUI font), in KELPIRA_WEB_OUTPUT.
+set(KELPIRA_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder of the built page")
+set(KELPIRA_WEB_FONT "/fonts/DejaVuSans-Bold.ttf")
+
+# The GL renderer and the OpenAL sound of the desktop backend, without its SDL window.
+file(GLOB KELPIRA_SHARED_GL_SOURCES CONFIGURE_DEPENDS src/platform/desktop/*.cpp)
+list(FILTER KELPIRA_SHARED_GL_SOURCES EXCLUDE REGEX "/(DesktopBackend|SdlWindow|KeyMap)\\.cpp$")
+file(GLOB KELPIRA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+add_library(kelpira_web STATIC ${KELPIRA_SHARED_GL_SOURCES} ${KELPIRA_WEB_SOURCES})
+target_link_libraries(kelpira_web PUBLIC kelpira_platform OpenAL::OpenAL
+    PRIVATE Freetype::Freetype SQLite::SQLite3)
+target_compile_definitions(kelpira_web PRIVATE KELPIRA_FONT="${KELPIRA_WEB_FONT}")
+
+add_executable(kelpira src/main.cpp)
+target_link_libraries(kelpira PRIVATE kelpira_game kelpira_web)
+set_target_properties(kelpira PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+    RUNTIME_OUTPUT_DIRECTORY "${KELPIRA_WEB_OUTPUT}")
+set(KELPIRA_SHELL "${CMAKE_SOURCE_DIR}/web/shell.html")
+set_property(TARGET kelpira APPEND PROPERTY LINK_DEPENDS "${KELPIRA_SHELL}")
+target_link_options(kelpira PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS -lidbfs.js
+    "--preload-file=${KELPIRA_FONT}@${KELPIRA_WEB_FONT}"
+    "--shell-file=${KELPIRA_SHELL}" -sMINIFY_HTML=0)
