@@ -31,3 +31,9 @@ add_library(OpenAL::OpenAL INTERFACE IMPORTED)
 target_link_options(OpenAL::OpenAL INTERFACE -lopenal)
 
 include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/include")
+# This compiler finds coroutines only under std::experimental (see web/include/coroutine).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# The GUI font is packed into the page's data, where the game opens it.
+set(KELPIRA_WEB_FONT_SOURCE "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" CACHE FILEPATH "GUI font to pack")
+set(KELPIRA_FONT "/fonts/DejaVuSans-Bold.ttf" CACHE FILEPATH "GUI font in the page")

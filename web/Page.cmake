@@ -1,6 +1,5 @@
 # The page: one HTML file, one .js, one .wasm and the data (the GUI font), in KELPIRA_WEB_OUTPUT.
 set(KELPIRA_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder of the built page")
-set(KELPIRA_WEB_FONT "/fonts/DejaVuSans-Bold.ttf")
 
 # The GL renderer and the OpenAL sound of the desktop backend, without its SDL window.
 file(GLOB KELPIRA_SHARED_GL_SOURCES CONFIGURE_DEPENDS src/platform/desktop/*.cpp)
@@ -9,7 +8,6 @@ file(GLOB KELPIRA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_library(kelpira_web STATIC ${KELPIRA_SHARED_GL_SOURCES} ${KELPIRA_WEB_SOURCES})
 target_link_libraries(kelpira_web PUBLIC kelpira_platform OpenAL::OpenAL
     PRIVATE Freetype::Freetype SQLite::SQLite3)
-target_compile_definitions(kelpira_web PRIVATE KELPIRA_FONT="${KELPIRA_WEB_FONT}")
 
 add_executable(kelpira src/main.cpp)
 target_link_libraries(kelpira PRIVATE kelpira_game kelpira_web)
@@ -20,5 +18,5 @@ set_property(TARGET kelpira APPEND PROPERTY LINK_DEPENDS "${KELPIRA_SHELL}")
 target_link_options(kelpira PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS -lidbfs.js
-    "--preload-file=${KELPIRA_FONT}@${KELPIRA_WEB_FONT}"
+    "--preload-file=${KELPIRA_WEB_FONT_SOURCE}@${KELPIRA_FONT}"
     "--shell-file=${KELPIRA_SHELL}" -sMINIFY_HTML=0)

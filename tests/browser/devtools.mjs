@@ -77,12 +77,23 @@ export class Browser {
     return page;
   }
 
+  // Asks chromium to quit (its helper processes end with it), then removes its profile.
   async close() {
-    this.socket.close();
     const ended = new Promise((done) => this.process.once('exit', done));
-    this.process.kill('SIGTERM');
-    await ended;
-    rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await Promise.race([this.send('Browser.close').catch(() => {}), sleep(5000)]);
+    const timer = setTimeout(() => this.process.kill('SIGKILL'), 10000);
+    if (this.process.exitCode === null && this.process.signalCode === null) await ended;
+    clearTimeout(timer);
+    this.socket.close();
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        rmSync(this.profile, { recursive: true, force: true });
+        return;
+      } catch (error) {
+        if (attempt >= 20) throw error;
+        await sleep(250); // a last helper process may still be writing there
+      }
+    }
   }
 }
 

@@ -81,7 +81,7 @@ async function playByTouch(page, width, height) {
   return { over, steered };
 }
 
-const gameErrors = (page) => page.console.filter((line) => /kelpira: error|uncaught|Aborted/.test(line));
+const gameErrors = (page) => page.console.filter((line) => /kelpira: (error|warning)|uncaught|Aborted/.test(line));
 
 for (const [width, height] of [[1280, 720], [720, 1280]]) {
   const orientation = width > height ? 'landscape' : 'portrait';

@@ -1,6 +1,7 @@
 #include "platform/web/WebApp.h"
 
 #include "platform/Json.h"
+#include "platform/TextMetrics.h"
 #include "platform/World.h"
 #include "platform/web/WebBackend.h"
 
@@ -12,10 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef KELPIRA_FONT
-#define KELPIRA_FONT "/fonts/DejaVuSans-Bold.ttf"
-#endif
 
 namespace {
 constexpr const char* StoreFolder = "/kelpira";
@@ -66,10 +63,10 @@ class BrowserRun {
   public:
     explicit BrowserRun(const GameInstaller& install)
         : app([](const Options&,
-                 std::string& error) { return WebBackend::Create(Canvas, KELPIRA_FONT, error); },
+                 std::string& error) { return WebBackend::Create(Canvas, GuiFontPath(), error); },
               [this, install](World& world, const Options& options) {
                   install(world, options);
-                  Watch(world);
+                  this->world = &world;
               }) {}
 
     void Begin(bool persistent) {
@@ -85,6 +82,7 @@ class BrowserRun {
             std::fprintf(stderr, "kelpira: the game did not start (exit status %d)\n", *exit);
             return;
         }
+        WatchStore();
         emscripten_set_main_loop_arg([](void* run) { static_cast<BrowserRun*>(run)->Frame(); }, this, 0,
                                      false);
     }
@@ -108,9 +106,9 @@ class BrowserRun {
     }
 
   private:
-    void Watch(World& installed) {
-        world = &installed;
-        if (sqlite3* db = installed.GetStore().Database())
+    // Every committed write to the store, the leaderboard's too, is saved at the end of its frame.
+    void WatchStore() {
+        if (sqlite3* db = world->GetStore().Database())
             sqlite3_commit_hook(
                 db,
                 [](void* run) {
