@@ -1,9 +1,23 @@
 # The page: one HTML file, one .js, one .wasm and the data (the GUI font), in KELPIRA_WEB_OUTPUT.
 set(KELPIRA_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder of the built page")
 
-# The GL renderer and the OpenAL sound of the desktop backend, without its SDL window.
-file(GLOB KELPIRA_SHARED_GL_SOURCES CONFIGURE_DEPENDS src/platform/desktop/*.cpp)
-list(FILTER KELPIRA_SHARED_GL_SOURCES EXCLUDE REGEX "/(DesktopBackend|SdlWindow|KeyMap)\\.cpp$")
+# The GL renderer and the OpenAL sound of the desktop backend: its files that include no SDL
+# (in the file or its header).
+file(GLOB KELPIRA_DESKTOP_SOURCES CONFIGURE_DEPENDS src/platform/desktop/*.cpp)
+set(KELPIRA_SHARED_GL_SOURCES)
+foreach(source ${KELPIRA_DESKTOP_SOURCES})
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
+    set(uses "")
+    foreach(file ${source} ${header})
+        if(EXISTS "${file}")
+            file(STRINGS "${file}" found REGEX "#include <SDL")
+            list(APPEND uses ${found})
+        endif()
+    endforeach()
+    if(NOT uses)
+        list(APPEND KELPIRA_SHARED_GL_SOURCES "${source}")
+    endif()
+endforeach()
 file(GLOB KELPIRA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_library(kelpira_web STATIC ${KELPIRA_SHARED_GL_SOURCES} ${KELPIRA_WEB_SOURCES})
 target_link_libraries(kelpira_web PUBLIC kelpira_platform OpenAL::OpenAL
