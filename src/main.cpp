@@ -11,6 +11,23 @@ int main() {
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/online/ScoresServiceChoice.h"
 
+#include <cstdlib>
+#include <new>
+
+// Every heap allocation is counted, for the --benchmark summary: one relaxed increment each.
+void* operator new(std::size_t size) {
+    HeapAllocations().fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
 int main(int argc, char** argv) {
     return RunApp(argc, argv, CreateDesktopBackend, [](World& world, const Options& options) {
         InstallGame(world, options);

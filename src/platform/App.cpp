@@ -67,6 +67,7 @@ App::App(BackendFactory window, GameInstaller install)
 App::~App() = default;
 
 std::optional<int> App::Start(int argc, const char* const* argv) {
+    started = std::chrono::steady_clock::now();
     std::string error;
     auto parsed = ParseCommandLine(argc, argv, error);
     if (!parsed)
@@ -117,14 +118,27 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
     }
     world->GetStore().Open(ResolveDataDir(options), world->GetLog());
     world->LoadScene(options.scene);
+    if (options.benchmark || options.verbose)
+        stats.emplace();
     return std::nullopt;
 }
 
 bool App::Step() {
-    return world->Step() && !RunOver(*world, options) && !trace.Failed();
+    if (!stats)
+        return world->Step() && !RunOver(*world, options) && !trace.Failed();
+    auto begun = std::chrono::steady_clock::now();
+    bool going = world->Step();
+    auto ended = std::chrono::steady_clock::now();
+    if (world->GetClock().Frame() == 0)
+        stats->SetStartToFirstFrame(std::chrono::duration<double>(ended - started).count());
+    stats->Add(std::chrono::duration<double>(ended - begun).count(), backend->DrawCalls(),
+               HeapAllocations().load());
+    return going && !RunOver(*world, options) && !trace.Failed();
 }
 
 int App::Finish() {
+    if (stats)
+        std::fputs(stats->Summary().c_str(), stdout);
     std::string error;
     if (!trace.Close(error))
         return Failure(error);

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/CommandLine.h"
+#include "platform/FrameStats.h"
 #include "platform/Trace.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +42,8 @@ class App {
     std::unique_ptr<Backend> backend;
     std::unique_ptr<World> world;
     Trace trace;
+    std::optional<FrameStats> stats; // with --benchmark
+    std::chrono::steady_clock::time_point started;
 };
 
 // The whole run in a loop. Returns the exit status.

@@ -3,6 +3,7 @@
 #include "platform/Math.h"
 #include "platform/TextMetrics.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ class Backend {
     virtual void DrawGui(const std::vector<GuiCall>& /*calls*/) {}
     virtual void EndRender() {}
     virtual void Present(int /*targetFrameRate*/) {}
+    // Draw calls issued so far (0 for a backend that draws nothing).
+    virtual uint64_t DrawCalls() const { return 0; }
 
     // Pixels, where the backend has them.
     virtual bool HasPixels() const { return false; }

@@ -11,7 +11,7 @@ const char* Usage() {
     return "usage: kelpira [--headless] [--size WxH] [--fullscreen] [--scene N] [--seed N] [--data-dir DIR]\n"
            "               [--touch] [--seconds S | --frames N] [--input FILE] [--trace FILE]\n"
            "               [--capture FILE] [--autoplay] [--screenshot-key] [--record N] [--demo DIR]\n"
-           "               [--scores-url URL|local] [--verbose] [--help] [--version]\n";
+           "               [--scores-url URL|local] [--verbose] [--benchmark] [--help] [--version]\n";
 }
 
 namespace {
@@ -66,6 +66,8 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
             options.autoplay = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--benchmark") {
+            options.benchmark = true;
         } else if (arg == "--screenshot-key") {
             options.screenshotKey = true;
         } else if (arg == "--record") {

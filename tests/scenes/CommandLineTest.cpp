@@ -94,3 +94,14 @@ TEST(CommandLine, WithoutADisplayTheWindowedGameSaysSoAndStops) {
     EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
     EXPECT_EQ(CountLines(run.output), 1) << run.output;
 }
+
+TEST(CommandLine, BenchmarkPrintsOneFrameSummaryAtExit) {
+    TempFolder folder("benchmark");
+    RunResult run = RunGame("--headless --scene 2 --seed 2 --autoplay --frames 120 --benchmark --data-dir " +
+                            folder.File("data"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    for (const char* figure : {"benchmark: 120 frames", "frame median", "p99", "max", "draw calls",
+                               "heap allocations a frame", "start to first frame"})
+        EXPECT_NE(run.output.find(figure), std::string::npos) << figure << " in " << run.output;
+}

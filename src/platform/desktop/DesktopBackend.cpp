@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 #include "platform/World.h"
+#include "platform/desktop/DrawCalls.h"
 #include "platform/desktop/GlScreen.h"
 #include "platform/desktop/KeyMap.h"
 #include "platform/desktop/OpenAlAudio.h"
@@ -22,9 +23,10 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(const Options& options, c
     backend->screen = std::make_unique<GlScreen>();
     if (!backend->screen->Init(fontPath, backend->Screen(), error))
         return nullptr;
-    // A demo is watched afterwards, in its captures: silent, and drawn as fast as it goes.
-    backend->unpaced = !options.demoDir.empty();
-    backend->audio = backend->unpaced ? OpenAlAudio::OpenSilent() : OpenAlAudio::OpenDefault();
+    // A demo is watched afterwards, in its captures: silent, and drawn as fast as it goes; a
+    // benchmark draws as fast as it goes too.
+    backend->unpaced = !options.demoDir.empty() || options.benchmark;
+    backend->audio = options.demoDir.empty() ? OpenAlAudio::OpenDefault() : OpenAlAudio::OpenSilent();
     backend->gamepads = std::make_unique<Gamepads>();
     return backend;
 }
@@ -193,6 +195,10 @@ void DesktopBackend::DrawCamera(World& world, Camera& camera) {
 
 void DesktopBackend::DrawGui(const std::vector<GuiCall>& calls) {
     screen->DrawGui(calls);
+}
+
+uint64_t DesktopBackend::DrawCalls() const {
+    return draw_calls::issued;
 }
 
 void DesktopBackend::EndRender() {

@@ -36,6 +36,7 @@ class DesktopBackend : public Backend {
     void BeginRender() override;
     void DrawCamera(World& world, Camera& camera) override;
     void DrawGui(const std::vector<GuiCall>& calls) override;
+    uint64_t DrawCalls() const override;
     void EndRender() override;
     void Present(int targetFrameRate) override;
 

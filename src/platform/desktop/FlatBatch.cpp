@@ -1,5 +1,6 @@
 #include "platform/desktop/FlatBatch.h"
 
+#include "platform/desktop/DrawCalls.h"
 #include <cstddef>
 
 namespace {
@@ -34,6 +35,7 @@ void FlatBatch::Draw(const std::vector<FlatVertex>& triangles) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(FlatVertex)),
                  triangles.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
+    ++draw_calls::issued;
     glBindVertexArray(0);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/desktop/CameraMatrices.h"
+#include "platform/desktop/DrawCalls.h"
 #include "platform/desktop/Shaders.h"
 #include "platform/desktop/TextureCache.h"
 
@@ -186,6 +187,7 @@ void SceneRenderer::DrawMesh(MeshRenderer& renderer, const View& view) {
     meshProgram.Set("uCameraPosition", view.position);
     glBindVertexArray(uploaded.vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, uploaded.vertexCount);
+    ++draw_calls::issued;
     glBindVertexArray(0);
 }
 

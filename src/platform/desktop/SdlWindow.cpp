@@ -78,6 +78,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
     }
     if (!opened->CreateWindow(options, error) || !opened->CreateContext(error))
         return nullptr;
+    if (options.benchmark)
+        opened->vsync = SDL_GL_SetSwapInterval(0) != 0; // measured unsynchronised
     return opened;
 }
 
