@@ -71,8 +71,10 @@ bool Store::Open(const std::filesystem::path& folder, Log& logTo) {
         Fail("cannot read every setting in " + path + ": " + why);
         return false;
     }
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
-        !Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
+    // The table first: in the file's own journal mode a failure there rolls back to the file as it
+    // was; the switch to WAL is the last write.
+    if (!Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)") ||
+        !Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL")) {
         Fail("cannot write to " + path + ": " + ErrorOf(db));
         return false;
     }
