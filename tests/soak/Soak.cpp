@@ -1,6 +1,7 @@
 // The soak run: one process plays autoplayed games from the title for a set wall time, then
 // checks that every game ended, that no error line was logged, that RSS grew by less than 1 MB
 // after the first minute, and that the store passes its integrity check.
+#include "craft/ControlScript.h"
 #include "platform/App.h"
 #include "platform/Log.h"
 #include "platform/Store.h"
@@ -24,6 +25,7 @@ constexpr double MaxGameSeconds = 600;     // game time; a game longer than this
 constexpr double BaselineWallSeconds = 60; // RSS is measured from here
 constexpr long MaxRssGrowthKb = 1024;
 constexpr int GameScene = 2;
+constexpr int TitleScene = 1;
 
 long RssKb() {
     std::ifstream statm("/proc/self/statm");
@@ -65,8 +67,16 @@ class GameCounter {
         wasPlaying = playing;
     }
     bool InGame() const { return wasPlaying; }
+    bool Stalled(const World& world) const {
+        return wasPlaying && world.GetClock().FrameTime() - startedAt > MaxGameSeconds;
+    }
+    // Gives up on the game in progress: it counts as stalled, not as ended.
+    void Abandon() {
+        wasPlaying = false;
+        ++stalled;
+    }
 
-    int started = 0, ended = 0;
+    int started = 0, ended = 0, stalled = 0;
     double longest = 0;
 
   private:
@@ -94,7 +104,6 @@ int main(int argc, char** argv) {
     auto start = WallClock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(WallClock::now() - start).count(); };
     long rssAtStart = RssKb(), rssAtBaseline = 0, rssMax = 0;
-    bool stalled = false;
     // Past the time, the game in progress plays on to its end.
     while (elapsed() < wallSeconds || games.InGame()) {
         if (!app.Step())
@@ -103,9 +112,14 @@ int main(int argc, char** argv) {
             if (line.level == LogLevel::Error)
                 errors.push_back(line.text);
         games.Look(world);
-        if (games.InGame() && games.longest > MaxGameSeconds) {
-            stalled = true;
-            break;
+        if (games.Stalled(world)) {
+            // Say where it stuck, then go on from the title.
+            std::printf("soak: game %d stalled at %.0f s game time: Score %d, Life %d, ClearedWaypoints %d, "
+                        "PlayerSpeed %.1f\n",
+                        games.started, world.GetClock().FrameTime(), ScoringScript::Score,
+                        ScoringScript::Life, ScoringScript::ClearedWaypoints, ControlScript::PlayerSpeed);
+            games.Abandon();
+            world.LoadScene(TitleScene);
         }
         if (rssAtBaseline == 0 && elapsed() >= BaselineWallSeconds)
             rssAtBaseline = RssKb();
@@ -116,8 +130,9 @@ int main(int argc, char** argv) {
     std::string integrity = IntegrityOf(data);
     long growth = rssAtBaseline ? rssAtEnd - rssAtBaseline : 0;
 
-    std::printf("soak: %.0f s wall, %d games played (%d ended), %.0f s game time, longest game %.0f s\n",
-                elapsed(), games.started, games.ended, world.GetClock().FrameTime(), games.longest);
+    std::printf(
+        "soak: %.0f s wall, %d games played (%d ended, %d stalled), %.0f s game time, longest game %.0f s\n",
+        elapsed(), games.started, games.ended, games.stalled, world.GetClock().FrameTime(), games.longest);
     std::printf("soak: RSS %ld kB at start, %ld kB after the first minute, %ld kB at the end (max %ld kB): "
                 "%+ld kB\n",
                 rssAtStart, rssAtBaseline, rssAtEnd, rssMax, growth);
@@ -125,10 +140,11 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < errors.size() && i < 5; ++i)
         std::printf("soak: error: %s\n", EscapeControls(errors[i]).c_str());
 
-    bool ok = status == 0 && !stalled && games.started > 0 && games.started == games.ended &&
+    bool ok = status == 0 && games.stalled == 0 && games.started > 0 && games.started == games.ended &&
               errors.empty() && integrity == "ok" && rssAtBaseline > 0 && growth < MaxRssGrowthKb;
-    if (stalled)
-        std::printf("soak: FAILED: a game ran past %.0f s of game time without ending\n", MaxGameSeconds);
+    if (games.stalled)
+        std::printf("soak: FAILED: %d games ran past %.0f s of game time without ending\n", games.stalled,
+                    MaxGameSeconds);
     if (rssAtBaseline == 0)
         std::printf("soak: FAILED: the run was shorter than the first minute the RSS is measured from\n");
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
