@@ -109,8 +109,13 @@ RedisPool::Lease RedisPool::Acquire() {
 }
 
 void RedisPool::Return(std::unique_ptr<RedisConnection> connection) {
-    if (!connection || connection->IsBroken())
+    if (!connection)
         return;
     std::lock_guard lock(mutex);
-    idle.push_back(std::move(connection));
+    // One broken connection means Redis went away: the idle ones are as dead, and each would
+    // fail a request before being dropped.
+    if (connection->IsBroken())
+        idle.clear();
+    else
+        idle.push_back(std::move(connection));
 }
