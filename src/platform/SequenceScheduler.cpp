@@ -23,10 +23,12 @@ struct FrameBin {
     FreeFrame* free;
 };
 
-// A kept frame is out of bounds to the address sanitizer until it is taken again.
+// A kept frame is out of bounds to the address sanitizer until it is taken again, but for the link
+// to the next one, which the leak checker follows.
 void MarkKept([[maybe_unused]] void* frame, [[maybe_unused]] std::size_t size) {
 #if defined(__SANITIZE_ADDRESS__)
-    ASAN_POISON_MEMORY_REGION(frame, size);
+    if (size > sizeof(FreeFrame))
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(frame) + sizeof(FreeFrame), size - sizeof(FreeFrame));
 #endif
 }
 void MarkTaken([[maybe_unused]] void* frame, [[maybe_unused]] std::size_t size) {
@@ -36,7 +38,8 @@ void MarkTaken([[maybe_unused]] void* frame, [[maybe_unused]] std::size_t size) 
 }
 
 FrameBin& BinFor(std::size_t size) {
-    static std::vector<FrameBin> bins;
+    // Never destroyed: kept frames stay reachable, to the leak checker too, up to the very exit.
+    static auto& bins = *new std::vector<FrameBin>;
     for (FrameBin& bin : bins)
         if (bin.size == size)
             return bin;
