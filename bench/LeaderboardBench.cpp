@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
@@ -23,6 +24,21 @@ struct MadeStores {
     }
 } made;
 
+// A headless world on a store folder, signed in to the local client.
+struct SignedIn {
+    HeadlessBackend backend{{640, 360}};
+    World world{backend};
+    std::shared_ptr<LocalGameServices> services;
+
+    explicit SignedIn(const std::filesystem::path& folder) {
+        world.GetLog().SetEcho(false);
+        world.GetStore().Open(folder, world.GetLog());
+        services = MakeLocalGameServices(world);
+        services->Activate();
+        services->SignIn({});
+    }
+};
+
 // A store holding `games` scores of the local player, made once per size.
 std::filesystem::path StoreWithGames(int64_t games) {
     auto folder = std::filesystem::temp_directory_path() /
@@ -30,35 +46,23 @@ std::filesystem::path StoreWithGames(int64_t games) {
     if (std::filesystem::exists(folder))
         return folder;
     made.folders.push_back(folder);
-    HeadlessBackend backend({640, 360});
-    World world(backend);
-    world.GetLog().SetEcho(false);
-    world.GetStore().Open(folder, world.GetLog());
-    auto services = MakeLocalGameServices(world);
-    services->Activate();
-    services->SignIn({});
-    services->ReportScore(1, Board, {});
+    SignedIn player(folder);
+    player.services->ReportScore(1, Board, {});
     std::string sql =
         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i <= " + std::to_string(games) +
         ") INSERT INTO leaderboard_scores SELECT leaderboard, user_id, i % 997, reported_at + i "
         "FROM n, leaderboard_scores WHERE score = 1 AND rowid = 1";
-    sqlite3_exec(world.GetStore().Database(), sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(player.world.GetStore().Database(), sql.c_str(), nullptr, nullptr, nullptr);
     return folder;
 }
 
 void SignInAndShowTheLeaderboard(benchmark::State& state) {
     auto folder = StoreWithGames(state.range(0));
     for (auto _ : state) {
-        HeadlessBackend backend({640, 360});
-        World world(backend);
-        world.GetLog().SetEcho(false);
-        world.GetStore().Open(folder, world.GetLog());
-        auto services = MakeLocalGameServices(world);
-        services->Activate();
-        services->SignIn({});
-        services->LoadOwnScore(Board, {});
-        services->ShowLeaderboard();
-        benchmark::DoNotOptimize(services->IsLeaderboardShown());
+        SignedIn player(folder);
+        player.services->LoadOwnScore(Board, {});
+        player.services->ShowLeaderboard();
+        benchmark::DoNotOptimize(player.services->IsLeaderboardShown());
     }
     state.SetLabel(std::to_string(state.range(0)) + " stored games");
 }

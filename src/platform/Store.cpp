@@ -200,3 +200,15 @@ void Store::SetInt(const std::string& key, int value) {
     if (!ok)
         Fail("cannot write \"" + key + "\": " + why);
 }
+
+std::string Store::CheckIntegrity() const {
+    if (!db)
+        return "the store is in memory";
+    std::string result;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        result += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    return result.empty() ? ErrorOf(db) : result;
+}

@@ -26,6 +26,9 @@ class Store {
     int GetInt(const std::string& key);
     void SetInt(const std::string& key, int value);
 
+    // SQLite's integrity check of the open file: "ok", or what is wrong with it.
+    std::string CheckIntegrity() const;
+
     // The open database, for other persistent records kept beside the settings (or null).
     sqlite3* Database() const { return db; }
     // For the keepers of those records too: reports the database's failure (the first one only)

@@ -68,20 +68,6 @@ TEST(Store, AFileThatIsNoStoreIsReportedKeptAndTheGameGoesOnInMemory) {
 }
 
 namespace {
-bool PassesIntegrityCheck(const std::filesystem::path& folder) {
-    sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open((folder / Store::FileName).c_str(), &db) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            result += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result == "ok";
-}
-
 // Raises "BestScore" and reports each new best, telling the parent of every write done, until
 // it is killed.
 [[noreturn]] void WriteScoresForever(const std::filesystem::path& folder, int tellParent) {
@@ -124,10 +110,10 @@ TEST(Store, KilledAtAnyPointWhileWritingItOpensWholeAndTheBestNeverGoesDown) {
         close(pipeEnds[0]);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        ASSERT_TRUE(PassesIntegrityCheck(folder)) << "after kill " << writesBeforeKill;
         Log log;
         Store store;
         ASSERT_TRUE(store.Open(folder, log));
+        ASSERT_EQ(store.CheckIntegrity(), "ok") << "after kill " << writesBeforeKill;
         int stored = store.GetInt("BestScore");
         EXPECT_GE(stored, written) << "a write the child had finished was lost";
         EXPECT_GE(stored, best) << "the best score went down";

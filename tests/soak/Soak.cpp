@@ -4,7 +4,6 @@
 #include "craft/ControlScript.h"
 #include "platform/App.h"
 #include "platform/Log.h"
-#include "platform/Store.h"
 #include "platform/World.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "rules/ScoringScript.h"
@@ -14,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -32,21 +30,6 @@ long RssKb() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-std::string IntegrityOf(const std::filesystem::path& folder) {
-    sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open_v2((folder / Store::FileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            result += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result.empty() ? "no store" : result;
 }
 
 // Games as the rules see them: one starts when the game scene runs with the game not over, and
@@ -125,9 +108,9 @@ int main(int argc, char** argv) {
             rssAtBaseline = RssKb();
         rssMax = std::max(rssMax, RssKb());
     }
+    std::string integrity = world.GetStore().CheckIntegrity();
     int status = app.Finish();
     long rssAtEnd = RssKb();
-    std::string integrity = IntegrityOf(data);
     long growth = rssAtBaseline ? rssAtEnd - rssAtBaseline : 0;
 
     std::printf(
