@@ -56,7 +56,7 @@ Sounds AddSounds(World& world) {
     AudioSource& music = AddSound(world, "BackgroundMusic", "Untagged", sounds::MusicLoop());
     music.SetLoop(true);
     music.group = AudioGroup::Music;
-    music.SetVolume(0.6f);
+    music.SetVolume(sounds::MusicVolume);
     AudioSource& cleared = AddSound(world, "ClearedSound", "ClearedSound", sounds::Cleared());
     AddSound(world, "UnclearedSound", "UnclearedSound", sounds::Uncleared());
     AudioSource& start = AddSound(world, "StartSound", "Untagged", sounds::Start());
@@ -261,7 +261,9 @@ void BuildDisplay(World& world, Camera& camera) {
     display.Add<RewardedVideoScript>();
     display.Add<LifeCounter>().SphereIcon = screenart::LifeIcon();
     display.Add<ControlsHint>();
-    display.Add<PauseScreen>();
+    auto& click = display.Add<AudioSource>();
+    click.clip = sounds::Click();
+    display.Add<PauseScreen>().ClickSound = &click;
 }
 
 void BuildCourse(World& world, Camera& camera, const GameMaterials& looks) {

@@ -53,10 +53,10 @@ std::shared_ptr<const AudioClip> SynthesizeMusicLoop() {
     for (int bar = 0; bar < 4; ++bar) {
         for (int step = 0; step < 8; ++step) {
             float at = (bar * 4 + step * 0.5f) * Beat;
-            AddNote(*clip, at, Beat * 0.45f, Midi(chords[bar][step % 3] + 12), 0.12f);
+            AddNote(*clip, at, Beat * 0.45f, Midi(chords[bar][step % 3] + 12), 0.18f);
         }
         for (int beat = 0; beat < 4; ++beat)
-            AddNote(*clip, (bar * 4 + beat) * Beat, Beat * 0.9f, Midi(chords[bar][0] - 12), 0.22f);
+            AddNote(*clip, (bar * 4 + beat) * Beat, Beat * 0.9f, Midi(chords[bar][0] - 12), 0.33f);
     }
     return clip;
 }
@@ -87,12 +87,21 @@ std::shared_ptr<const AudioClip> SynthesizeStart() {
         return 0.3f * Envelope(t, 0.7f, 0.02f) * std::sin(phase);
     });
 }
+std::shared_ptr<const AudioClip> SynthesizeClick() {
+    // A short tick for the menus' buttons.
+    return Synthesize("click", 0.04f,
+                      [](float t) { return 0.4f * Envelope(t, 0.04f, 0.001f) * std::sin(TwoPi * 1800 * t); });
+}
 } // namespace
 
 // Synthesised once per process: the clips are shared, never changed, by every scene built.
 namespace sounds {
 std::shared_ptr<const AudioClip> MusicLoop() {
     static const auto clip = SynthesizeMusicLoop();
+    return clip;
+}
+std::shared_ptr<const AudioClip> Click() {
+    static const auto clip = SynthesizeClick();
     return clip;
 }
 std::shared_ptr<const AudioClip> Cleared() {

@@ -9,4 +9,8 @@ std::shared_ptr<const AudioClip> MusicLoop();
 std::shared_ptr<const AudioClip> Cleared();
 std::shared_ptr<const AudioClip> Uncleared();
 std::shared_ptr<const AudioClip> Start();
+std::shared_ptr<const AudioClip> Click();
+
+// The music source's volume: with the clips' own levels a game's mix sits near -19 dBFS RMS.
+inline constexpr float MusicVolume = 1;
 } // namespace sounds

@@ -6,6 +6,7 @@
 #include "scenes/Scenery.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenArt.h"
+#include "scenes/Sounds.h"
 #include "screens/GUI_Start.h"
 #include "screens/QuitPrompt.h"
 #include "screens/SettingsScreen.h"
@@ -82,8 +83,11 @@ void BuildTitleScene(World& world) {
     title.Camera = &view;
     title.CreditsText = " \u00b7 made with care\nMUSIC AND CODE BY THE KELPIRA TEAM";
 
+    auto& click = screen.Add<AudioSource>();
+    click.clip = sounds::Click();
     auto& settings = screen.Add<SettingsScreen>();
+    settings.ClickSound = &click;
     settings.GearTexture = screenart::GearIcon();
     settings.GearColor = title.TextAndIconColor;
-    screen.Add<QuitPrompt>();
+    screen.Add<QuitPrompt>().ClickSound = &click;
 }

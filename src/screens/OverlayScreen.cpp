@@ -80,6 +80,8 @@ int OverlayScreen::Menu(const std::vector<std::string>& items, float top) {
             chosen = static_cast<int>(i);
     }
     clickedBeside = chosen < 0 && input.LiftedTouch().has_value();
+    if (chosen >= 0 && ClickSound && ClickSound->clip)
+        ClickSound->PlayOneShot(*ClickSound->clip);
     return chosen;
 }
 

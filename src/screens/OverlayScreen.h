@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Audio.h"
 #include "platform/Behaviour.h"
 #include "platform/Gui.h"
 
@@ -11,6 +12,8 @@
 class OverlayScreen : public Behaviour {
   public:
     OverlayScreen();
+
+    AudioSource* ClickSound = nullptr; // authored: sounds as an item is chosen
 
     bool IsOpen() const { return open; }
     // The menu item that Return or the pad's A would choose.

@@ -1,6 +1,7 @@
 #include "platform/desktop/OpenAlAudio.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "scenes/Sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +156,56 @@ TEST(SilentAudio, WithoutADeviceItWarnsOnceAndStillTracksPlaying) {
         warnings += line.level == LogLevel::Warning && line.text == OpenAlAudio::SilentWarning;
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(world.GetLog().All().size(), 1u);
+}
+
+namespace {
+double Rms(const std::vector<float>& samples) {
+    double energy = 0;
+    for (float s : samples)
+        energy += static_cast<double>(s) * s;
+    return std::sqrt(energy / static_cast<double>(samples.size()));
+}
+
+double Dbfs(double rms) {
+    return 20 * std::log10(rms);
+}
+} // namespace
+
+TEST_F(LoopbackAudio, TheGamesMixIsAtANormalLevelWithoutClippingAndFollowsTheVolumes) {
+    source->clip = sounds::MusicLoop();
+    source->group = AudioGroup::Music;
+    source->SetVolume(sounds::MusicVolume);
+    source->SetLoop(true);
+    AudioSource& effects = world->Create("Effects").Add<AudioSource>();
+    effects.clip = sounds::Cleared();
+    source->Play();
+    // Four seconds of play with a gate cleared every half second, as at the game's pace.
+    std::vector<float> mix;
+    for (int half = 0; half < 8; ++half) {
+        effects.Play();
+        std::vector<float> part = audio->RenderSamples(SampleRate / 2);
+        mix.insert(mix.end(), part.begin(), part.end());
+    }
+    EXPECT_GT(Dbfs(Rms(mix)), -22);
+    EXPECT_LT(Dbfs(Rms(mix)), -12);
+    EXPECT_LT(Peak(mix), 0.99f) << "no clipping";
+
+    effects.Stop();
+    double full = Rms(audio->RenderSamples(SampleRate));
+    audio->SetGroupVolume(AudioGroup::Music, 0.5f);
+    audio->RenderSamples(1024); // let the new gain reach the mixer
+    EXPECT_NEAR(Dbfs(Rms(audio->RenderSamples(SampleRate))) - Dbfs(full), -6.02, 0.5);
+    audio->SetPaused(true);
+    audio->RenderSamples(1024);
+    EXPECT_EQ(Peak(audio->RenderSamples(4096)), 0) << "a pause holds the music";
+    audio->SetPaused(false);
+    EXPECT_GT(Peak(audio->RenderSamples(SampleRate / 2)), 0.05f);
+}
+
+TEST_F(LoopbackAudio, TheMenuClickIsShortAndAudible) {
+    source->clip = sounds::Click();
+    source->PlayOneShot(*source->clip);
+    std::vector<float> click = audio->RenderSamples(SampleRate / 10);
+    EXPECT_GT(Peak(click), 0.2f);
+    EXPECT_LT(source->clip->Duration(), 0.1);
 }
