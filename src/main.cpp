@@ -21,10 +21,19 @@ void* operator new(std::size_t size) {
         return block;
     throw std::bad_alloc();
 }
+// The nothrow form too, or the standard library's own would hand out blocks that free() must not
+// release.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    HeapAllocations().fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* block) noexcept {
     std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
 
