@@ -1,5 +1,5 @@
 # The two commands of the README: `make play` and `make test`. Each sets up what it needs.
-.PHONY: play test deps build build-asan test-release test-asan bench scores scores-bench fuzz soak format check-format clean web serve-web
+.PHONY: play test deps build build-asan test-release test-asan bench scores scores-bench fuzz soak format check-format clean web serve-web bench-web
 
 ARGS ?=
 # Where make serve-web listens: every interface, so that a phone on the same network can open it.
@@ -39,6 +39,9 @@ web: deps
 
 serve-web: web
 	node tests/browser/serve.mjs --host $(WEB_HOST) --port $(WEB_PORT)
+
+bench-web: deps
+	@bash scripts/test-browser --bench
 
 bench: build
 	./build/release/bench/kelpira_bench

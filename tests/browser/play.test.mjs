@@ -1,5 +1,5 @@
 // The browser build played in chromium at a landscape and a portrait phone size: touches through
-// the splash and the title into a game steered both ways until it ends, then a game of the
+// the splash and the title into a game, steered by touch until it ends, then a game of the
 // game's own bot that clears gates, and its best score kept in IndexedDB across a reload.
 // Screenshots go to $KELPIRA_CAPTURES when it is set.
 import assert from 'node:assert/strict';
@@ -28,10 +28,13 @@ async function state(page) {
 }
 
 async function untilState(page, what, predicate, seconds) {
+  let last = null;
   return waitFor(what, async () => {
-    const now = await state(page);
-    return now.state && predicate(now) ? now : null;
-  }, seconds * 1000);
+    last = await state(page);
+    return last.state && predicate(last) ? last : null;
+  }, seconds * 1000).catch((error) => {
+    throw new Error(`${error.message}; the page's state was ${JSON.stringify(last)}`);
+  });
 }
 
 async function capture(page, name) {
@@ -70,13 +73,33 @@ async function steer(page, width, height, side) {
   return seen;
 }
 
-// Steers by held touches, side after side, until the game is over; the game-over state and
-// whether the craft reported steering.
+// Fingers on both sides at once steer nowhere (one touch steers), so the craft meets the next
+// obstacles as it is.
+// Each hold takes new finger ids: the browser may still count an earlier hold's as down.
+let nextFinger = 10;
+async function holdStill(page, width, height) {
+  const finger = (x, y) => ({ x: width * x, y: height * y, id: nextFinger++ });
+  await page.touch('touchStart', [finger(0.1, 0.5), finger(0.9, 0.5), finger(0.5, 0.3)]);
+}
+
+// Lets the craft meet obstacles unsteered until one life is left, steers by held touches, side
+// after side, until it reports steering (it does so on one life), then lets it crash; the
+// game-over state and whether it steered.
 async function playByTouch(page, width, height) {
   await untilState(page, 'the start', (s) => s.state.Started, 15);
   let steered = false;
-  for (let turn = 0; !(await state(page)).state.GameOver; ++turn)
-    steered = (await steer(page, width, height, turn % 2 ? 'right' : 'left')) || steered;
+  const end = Date.now() + 120000;
+  for (let turn = 0; Date.now() < end; ++turn) {
+    const now = (await state(page)).state;
+    if (now.GameOver) break;
+    if (now.Life === 1 && !steered) {
+      steered = await steer(page, width, height, turn % 2 ? 'right' : 'left');
+      continue;
+    }
+    await holdStill(page, width, height);
+    await sleep(300);
+    await page.touch('touchEnd', []);
+  }
   const over = await untilState(page, 'the game-over screen', (s) => s.state.ShowGameOverGUI, 15);
   return { over, steered };
 }
@@ -106,10 +129,7 @@ for (const [width, height] of [[1280, 720], [720, 1280]]) {
       await page.open(`${address}?args=--autoplay%20--seed%207`);
       const clearing = await untilState(page, 'gates cleared', (s) => s.scene === Scene.Game && s.state.ClearedWaypoints >= 3, 60);
       await capture(page, `game-${orientation}`);
-      // Fingers held on both sides steer nowhere (one touch steers), whatever the bot does, so the
-      // craft meets the next obstacles as it is.
-      await page.touch('touchStart', [{ x: width * 0.1, y: height * 0.5, id: 2 }, { x: width * 0.9, y: height * 0.5, id: 3 },
-                                      { x: width * 0.5, y: height * 0.3, id: 4 }]);
+      await holdStill(page, width, height); // whatever the bot does
       const over = await untilState(page, 'the end of the bot\'s game', (s) => s.state.ShowGameOverGUI, 120);
       await page.touch('touchEnd', []);
       assert.ok(over.state.ClearedWaypoints >= clearing.state.ClearedWaypoints);
@@ -131,3 +151,20 @@ for (const [width, height] of [[1280, 720], [720, 1280]]) {
     }
   });
 }
+
+test('a browser that refuses storage plays with a store for the visit, and says so once', { timeout: 120000 }, async () => {
+  const browser = await Browser.launch();
+  try {
+    const page = await browser.newPage();
+    await page.emulate(1280, 720);
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: "Object.defineProperty(window, 'indexedDB', { value: undefined });" });
+    await page.open(address);
+    await enterGame(page, 1280, 720);
+    const refusals = page.console.filter((line) => line.includes('keeps no storage'));
+    assert.equal(refusals.length, 1, page.console.join('\n'));
+    assert.deepEqual(gameErrors(page), []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -17,6 +17,7 @@
 namespace {
 constexpr const char* StoreFolder = "/kelpira";
 constexpr const char* Canvas = "#canvas";
+constexpr size_t FrameTimesKept = 1 << 14;
 
 // clang-format off
 // (JavaScript: the formatter would take it for C++.)
@@ -67,7 +68,9 @@ class BrowserRun {
               [this, install](World& world, const Options& options) {
                   install(world, options);
                   this->world = &world;
-              }) {}
+              }) {
+        frameTimes.reserve(FrameTimesKept);
+    }
 
     void Begin(bool persistent) {
         this->persistent = persistent;
@@ -105,7 +108,6 @@ class BrowserRun {
         return state;
     }
 
-  private:
     // Every committed write to the store, the leaderboard's too, is saved at the end of its frame.
     void WatchStore() {
         if (sqlite3* db = world->GetStore().Database())
@@ -118,8 +120,25 @@ class BrowserRun {
                 this);
     }
 
+    // Milliseconds that each frame's step took since the last call, as a JSON array.
+    const std::string& TakeFrameTimes() {
+        JsonWriter json;
+        json.BeginArray();
+        for (double ms : frameTimes)
+            json.Value(ms);
+        json.EndArray();
+        frameTimes.clear();
+        state = json.Text();
+        return state;
+    }
+
+  private:
     void Frame() {
-        if (!app.Step()) {
+        double began = emscripten_get_now();
+        bool going = app.Step();
+        if (frameTimes.size() < frameTimes.capacity())
+            frameTimes.push_back(emscripten_get_now() - began);
+        if (!going) {
             emscripten_cancel_main_loop();
             app.Finish();
         }
@@ -133,6 +152,7 @@ class BrowserRun {
     App app;
     World* world = nullptr;
     std::string state;
+    std::vector<double> frameTimes; // for the page's benchmark
     bool persistent = false;
     bool written = false; // a commit since the last save began
     bool saving = false;
@@ -153,6 +173,11 @@ EMSCRIPTEN_KEEPALIVE void kelpira_store_saved(int) {
 // The game-wide state of this frame as JSON, for the page's tests.
 EMSCRIPTEN_KEEPALIVE const char* kelpira_state() {
     return run ? run->State().c_str() : "{}";
+}
+
+// The time each frame's step took since the last call (the first 16384), for benchmarks.
+EMSCRIPTEN_KEEPALIVE const char* kelpira_take_frame_times() {
+    return run ? run->TakeFrameTimes().c_str() : "[]";
 }
 }
 
