@@ -45,6 +45,7 @@ bench-web: deps
 
 bench: build
 	./build/release/bench/kelpira_bench
+	./build/release/bench/kelpira_bench_table
 
 # The online score service over a private Redis, for local play (SCORES_PORT, REDIS_PORT).
 scores: build

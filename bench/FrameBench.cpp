@@ -1,19 +1,23 @@
-// Cost of whole frames of the game scene, headless: the engine's share of a frame's budget.
+// Cost of whole frames of the game scene, headless, played by the autoplay bot (games go on
+// through the title): the engine's share of a frame's budget.
+#include "platform/CommandLine.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "scenes/Scenes.h"
+#include "shell/Game.h"
 
 #include <benchmark/benchmark.h>
 
-static void GameSceneFrame(benchmark::State& state) {
+static void AutoplayedGameFrame(benchmark::State& state) {
     HeadlessBackend backend;
     World world(backend);
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(1);
-    AddScenes(world, {});
-    world.LoadScene(scene::Game);
-    world.RunFrames(10);
+    Options options;
+    options.autoplay = true;
+    InstallGame(world, options);
+    world.LoadScene(2);
+    world.RunFrames(600);
     for (auto _ : state)
         world.Step();
 }
-BENCHMARK(GameSceneFrame);
+BENCHMARK(AutoplayedGameFrame);

@@ -1,0 +1,186 @@
+// The engine's figures as one table, each with its goal: frames measured in this process (with
+// the autoplay bot timed apart), and whole runs of the game binary (speed, start-up, peak memory,
+// window frames through --benchmark). Run by make bench after the micro-benchmarks.
+#include "platform/CommandLine.h"
+#include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "rules/ScoringScript.h"
+#include "shell/AutoplayBot.h"
+#include "shell/Game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+struct Frames {
+    double withBot = 0; // seconds a frame
+    double bot = 0;
+};
+
+// Autoplayed games in this process, from the game scene, frames 600 on (games go on through the title).
+Frames PlayFrames(int frames) {
+    HeadlessBackend backend;
+    World world(backend);
+    world.GetLog().SetEcho(false);
+    world.GetRandom().Seed(1);
+    Options options;
+    InstallGame(world, options);
+    AutoplayBot bot(1, false);
+    Clock::duration botTime{};
+    world.AddInputFeed([&](World& w, Input& input) {
+        auto begun = Clock::now();
+        bot.Feed(w, input);
+        botTime += Clock::now() - begun;
+    });
+    world.LoadScene(2);
+    world.RunFrames(600);
+    botTime = {};
+    auto begun = Clock::now();
+    world.RunFrames(static_cast<uint64_t>(frames));
+    double total = Seconds(Clock::now() - begun);
+    return {total / frames, Seconds(botTime) / frames};
+}
+
+struct Run {
+    double wall = 0;
+    double cpu = 0;
+    long peakKb = 0;
+    std::string output;
+};
+
+// The game binary with these arguments, in a fresh data folder.
+Run RunBinary(const std::string& arguments, bool window) {
+    std::string folder =
+        std::filesystem::temp_directory_path() / ("kelpira-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::string outputFile = folder + "/output";
+    std::string command = std::string(KELPIRA_BINARY) + " " + arguments + " --data-dir " + folder +
+                          "/data > " + outputFile + " 2>&1";
+    auto begun = Clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        if (window) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("LP_NUM_THREADS", "2", 1);
+        }
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    Run run;
+    run.wall = Seconds(Clock::now() - begun);
+    // The shell's children are counted in its usage once it has waited for them.
+    run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.peakKb = usage.ru_maxrss;
+    if (FILE* file = std::fopen(outputFile.c_str(), "r")) {
+        char buffer[4096];
+        size_t read = std::fread(buffer, 1, sizeof buffer, file);
+        run.output.assign(buffer, read);
+        std::fclose(file);
+    }
+    std::filesystem::remove_all(folder);
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A figure of the --benchmark line, by the words after it ("ms" after "median", ...).
+double Figure(const std::string& line, const std::string& before) {
+    auto at = line.find(before);
+    return at == std::string::npos ? -1 : std::atof(line.c_str() + at + before.size());
+}
+double FigureBefore(const std::string& line, const std::string& after) {
+    auto at = line.find(after);
+    if (at == std::string::npos)
+        return -1;
+    auto start = line.rfind(' ', at - 2);
+    return std::atof(line.c_str() + start + 1);
+}
+
+void Row(const char* figure, const std::string& measured, const char* goal, bool met) {
+    std::printf("| %-68s | %-24s | %-16s | %-4s |\n", figure, measured.c_str(), goal, met ? "met" : "not");
+}
+
+std::string Format(const char* format, double a, double b = 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+} // namespace
+
+int main() {
+    Frames frames = PlayFrames(20000);
+    double playUs = (frames.withBot - frames.bot) * 1e6, botUs = frames.withBot * 1e6;
+
+    Run speed = RunBinary("--headless --scene 1 --seed 1 --autoplay --seconds 1200", false);
+    std::vector<double> starts;
+    for (int i = 0; i < 5; ++i)
+        starts.push_back(RunBinary("--headless --scene 2 --frames 1", false).wall);
+    Run headlessAllocations =
+        RunBinary("--headless --scene 2 --seed 1 --autoplay --frames 6000 --benchmark", false);
+    Run window = RunBinary("--scene 2 --seed 1 --autoplay --frames 1200 --benchmark --size 1280x720", true);
+    std::vector<double> windowStarts;
+    for (int i = 0; i < 3; ++i)
+        windowStarts.push_back(RunBinary("--scene 2 --frames 1 --size 1280x720", true).wall);
+    Run paced = RunBinary("--scene 2 --seed 1 --autoplay --frames 300 --size 1280x720", true);
+    bool windowRan = window.output.find("benchmark:") != std::string::npos;
+
+    double loadNow[3] = {0, 0, 0};
+    getloadavg(loadNow, 3);
+    std::printf("\nKELPIRA engine figures (load average %.1f %.1f %.1f, %ld cores)\n\n", loadNow[0],
+                loadNow[1], loadNow[2], sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("| %-68s | %-24s | %-16s | %-4s |\n", "figure", "measured", "goal", "");
+    std::printf("|%s|%s|%s|%s|\n", std::string(70, '-').c_str(), std::string(26, '-').c_str(),
+                std::string(18, '-').c_str(), std::string(6, '-').c_str());
+    Row("headless frame of play, logic + physics, without the bot", Format("%.1f us", playUs), "<= 12 us",
+        playUs <= 12);
+    Row("headless frame of play with the autoplay bot",
+        Format("%.1f us (bot %.1f us)", botUs, frames.bot * 1e6), "<= 16 us", botUs <= 16);
+    double speedFactor = 1200 / speed.wall;
+    Row("game seconds per wall second, autoplay, whole process", Format("%.0fx", speedFactor), ">= 1,000x",
+        speedFactor >= 1000);
+    double startMs = Median(starts) * 1000;
+    Row("headless start to first frame, whole process", Format("%.0f ms", startMs), "<= 20 ms",
+        startMs <= 20);
+    double headlessMb = static_cast<double>(speed.peakKb) / 1024,
+           windowMb = static_cast<double>(window.peakKb) / 1024;
+    Row("peak RSS headless / window", Format("%.0f / %.0f MB", headlessMb, windowMb), "<= 12 / <= 80 MB",
+        headlessMb <= 12 && windowMb <= 80);
+    double windowStartMs = Median(windowStarts) * 1000;
+    Row("window start to first drawn frame, 1280x720, llvmpipe 2 threads", Format("%.0f ms", windowStartMs),
+        "<= 120 ms", windowRan && windowStartMs <= 120);
+    double median = Figure(window.output, "median "), p99 = Figure(window.output, "p99 ");
+    Row("uncapped frame, 1280x720, same GL, median / p99", Format("%.2f / %.2f ms", median, p99),
+        "<= 4 / <= 6 ms", windowRan && median <= 4 && p99 <= 6);
+    double cpuMs = paced.cpu / 300 * 1000;
+    Row("CPU per paced frame, window (whole process, GL threads too)", Format("%.1f ms", cpuMs), "<= 2 ms",
+        cpuMs <= 2);
+    double headlessAllocs = FigureBefore(headlessAllocations.output, "heap allocations");
+    double windowAllocs = FigureBefore(window.output, "heap allocations");
+    Row("heap allocations per frame, headless / window (whole run, loads too)",
+        Format("%.2f / %.2f", headlessAllocs, windowAllocs), "0 / 0",
+        headlessAllocs == 0 && windowAllocs == 0);
+    std::printf("\nwindow benchmark: %s", windowRan ? window.output.c_str() : "did not run (no GL?)\n");
+    std::printf("draw calls a frame in the window: %.1f\n", FigureBefore(window.output, "draw calls"));
+    return 0;
+}
