@@ -1,6 +1,7 @@
 // The soak run: one process plays autoplayed games from the title for a set wall time, then
-// checks that every game ended, that no error line was logged, that RSS grew by less than 1 MB
-// after the first minute, and that the store passes its integrity check.
+// checks that every game ended (none went a minute of game time without a cleared gate), that no
+// error line was logged, that RSS grew by less than 1 MB after the first minute, and that the
+// store passes its integrity check.
 #include "craft/ControlScript.h"
 #include "platform/App.h"
 #include "platform/Log.h"
@@ -19,7 +20,7 @@
 
 namespace {
 using WallClock = std::chrono::steady_clock;
-constexpr double MaxGameSeconds = 600;     // game time; a game longer than this has stalled
+constexpr double StallSeconds = 60;        // game time without a cleared gate: the game has stalled
 constexpr double BaselineWallSeconds = 60; // RSS is measured from here
 constexpr long MaxRssGrowthKb = 1024;
 constexpr int GameScene = 2;
@@ -43,6 +44,10 @@ class GameCounter {
             ++started;
             startedAt = now;
         }
+        if (!playing || ScoringScript::ClearedWaypoints != clearedBefore) {
+            clearedBefore = ScoringScript::ClearedWaypoints;
+            lastProgress = now;
+        }
         if (!playing && wasPlaying)
             ++ended;
         if (playing)
@@ -51,7 +56,7 @@ class GameCounter {
     }
     bool InGame() const { return wasPlaying; }
     bool Stalled(const World& world) const {
-        return wasPlaying && world.GetClock().FrameTime() - startedAt > MaxGameSeconds;
+        return wasPlaying && world.GetClock().FrameTime() - lastProgress > StallSeconds;
     }
     // Gives up on the game in progress: it counts as stalled, not as ended.
     void Abandon() {
@@ -64,7 +69,8 @@ class GameCounter {
 
   private:
     bool wasPlaying = false;
-    double startedAt = 0;
+    double startedAt = 0, lastProgress = 0;
+    int clearedBefore = 0;
 };
 } // namespace
 
@@ -126,8 +132,8 @@ int main(int argc, char** argv) {
     bool ok = status == 0 && games.stalled == 0 && games.started > 0 && games.started == games.ended &&
               errors.empty() && integrity == "ok" && rssAtBaseline > 0 && growth < MaxRssGrowthKb;
     if (games.stalled)
-        std::printf("soak: FAILED: %d games ran past %.0f s of game time without ending\n", games.stalled,
-                    MaxGameSeconds);
+        std::printf("soak: FAILED: %d games cleared no gate for %.0f s of game time\n", games.stalled,
+                    StallSeconds);
     if (rssAtBaseline == 0)
         std::printf("soak: FAILED: the run was shorter than the first minute the RSS is measured from\n");
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
