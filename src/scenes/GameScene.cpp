@@ -257,12 +257,14 @@ void BuildRules(World& world, const GameMaterials& looks, Camera& camera, const 
 
 void BuildDisplay(World& world, Camera& camera) {
     GameObject& display = world.Create("Display");
-    screenart::DressGameDisplay(display.Add<GUI_Game>(), camera);
+    auto& click = display.Add<AudioSource>();
+    click.clip = sounds::Click();
+    auto& screen = display.Add<GUI_Game>();
+    screenart::DressGameDisplay(screen, camera);
+    screen.ClickSound = &click;
     display.Add<RewardedVideoScript>();
     display.Add<LifeCounter>().SphereIcon = screenart::LifeIcon();
     display.Add<ControlsHint>();
-    auto& click = display.Add<AudioSource>();
-    click.clip = sounds::Click();
     display.Add<PauseScreen>().ClickSound = &click;
 }
 

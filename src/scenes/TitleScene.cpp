@@ -69,7 +69,10 @@ void BuildTitleScene(World& world) {
     version.VersionNumber = KELPIRA_VERSION;
     version.BuildNumber = KELPIRA_BUILD_NUMBER;
 
+    auto& click = screen.Add<AudioSource>();
+    click.clip = sounds::Click();
     auto& title = screen.Add<GUI_Start>();
+    title.ClickSound = &click;
     title.MySkin = screenart::Skin();
     title.LeaderboardTexture = screenart::LeaderboardIcon();
     title.InvertedControls0Texture = screenart::ControlsToggle(false);
@@ -83,8 +86,6 @@ void BuildTitleScene(World& world) {
     title.Camera = &view;
     title.CreditsText = " \u00b7 made with care\nMUSIC AND CODE BY THE KELPIRA TEAM";
 
-    auto& click = screen.Add<AudioSource>();
-    click.clip = sounds::Click();
     auto& settings = screen.Add<SettingsScreen>();
     settings.ClickSound = &click;
     settings.GearTexture = screenart::GearIcon();

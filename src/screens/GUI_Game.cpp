@@ -23,6 +23,7 @@ bool GUI_Game::OnMessage(std::string_view name) {
 }
 
 void GUI_Game::PlayAgain() {
+    Click();
     GetWorld().LoadScene(GameScene);
 }
 
@@ -168,5 +169,10 @@ void GUI_Game::TakeGameOverTap() {
     else if (onPrompt && AlreadyRewarded)
         PlayAgain();
     else if (onPrompt && at.y < s)
-        GetWorld().SendMessage(Owner(), "ShowRewardedVideo");
+        AskForTheVideo();
+}
+
+void GUI_Game::AskForTheVideo() {
+    Click();
+    GetWorld().SendMessage(Owner(), "ShowRewardedVideo");
 }

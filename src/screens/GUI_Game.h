@@ -56,6 +56,7 @@ class GUI_Game : public ScreenGui {
     void DrawGameOverScreen(const ScreenLayout& layout);
     void DrawWatchAdPrompt(const ScreenLayout& layout);
     void TakeGameOverTap();
+    void AskForTheVideo();
 
     Sequence ShowDirectionArrowsForThreeSeconds();
     Sequence WatchAdStringLoop();

@@ -43,8 +43,7 @@ void GUI_Start::OnGui() {
 
     const std::string playText = "TAP TO PLAY";
     int playSize = FittedFontSize(playText, layout.FontSize(fontsize::Large), GuiPosition5.width);
-    if (GetGui().Button(GuiPosition5, playText, Styled(*MyStyleCenter, playSize, TextAndIconColor)))
-        GetWorld().LoadScene(GameScene);
+    bool play = GetGui().Button(GuiPosition5, playText, Styled(*MyStyleCenter, playSize, TextAndIconColor));
     DrawDesktopControlsLine(layout, GuiPosition5, DesktopPlayLine, TextAndIconColor);
 
     DrawModeSelector(layout);
@@ -56,8 +55,10 @@ void GUI_Start::OnGui() {
     if (ImageButton(LeaderboardtextureGuiPosition, LeaderboardTexture))
         ShowLeaderboard();
 
-    if (layout.TouchStartsGame(GetInput()) || ScreenLayout::KeyStartsGame(GetInput()))
+    if (play || layout.TouchStartsGame(GetInput()) || ScreenLayout::KeyStartsGame(GetInput())) {
+        Click();
         GetWorld().LoadScene(GameScene);
+    }
 }
 
 void GUI_Start::DrawVersionAndCredits(const ScreenLayout& layout) {
@@ -81,8 +82,10 @@ void GUI_Start::DrawModeSelector(const ScreenLayout& layout) {
     DrawText(*MyStyleCenter,
              TextAreaOver(SelectModeButtonTextureGuiPosition, SelectModeTextInset, GuiPosition7),
              SelectedModeString, layout.FontSize(fontsize::Small), labelColor);
-    if (GetGui().Button(SelectModeButtoneGuiPosition, "", *MyStyleCenter))
+    if (GetGui().Button(SelectModeButtoneGuiPosition, "", *MyStyleCenter)) {
+        Click();
         CycleMode();
+    }
 }
 
 void GUI_Start::ShowInvertedControls(int setting) {

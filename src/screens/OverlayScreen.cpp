@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 #include "platform/World.h"
+#include "screens/ClickSound.h"
 
 #include <algorithm>
 
@@ -80,8 +81,8 @@ int OverlayScreen::Menu(const std::vector<std::string>& items, float top) {
             chosen = static_cast<int>(i);
     }
     clickedBeside = chosen < 0 && input.LiftedTouch().has_value();
-    if (chosen >= 0 && ClickSound && ClickSound->clip)
-        ClickSound->PlayOneShot(*ClickSound->clip);
+    if (chosen >= 0)
+        PlayClick(ClickSound);
     return chosen;
 }
 

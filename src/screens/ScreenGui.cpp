@@ -3,6 +3,7 @@
 #include "platform/GameServices.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "screens/ClickSound.h"
 
 #include <algorithm>
 #include <optional>
@@ -91,7 +92,14 @@ void ScreenGui::DrawImage(Rect rect, const std::shared_ptr<Texture>& texture) {
 
 bool ScreenGui::ImageButton(Rect rect, const std::shared_ptr<Texture>& texture) {
     DrawImage(rect, texture);
-    return GetGui().Button(rect, "", *MyStyleCenter);
+    bool pressed = GetGui().Button(rect, "", *MyStyleCenter);
+    if (pressed)
+        Click();
+    return pressed;
+}
+
+void ScreenGui::Click() {
+    PlayClick(ClickSound);
 }
 
 void ScreenGui::ShowLeaderboard() {

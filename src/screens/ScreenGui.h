@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Audio.h"
 #include "platform/Behaviour.h"
 #include "platform/Gui.h"
 #include "screens/ScreenLayout.h"
@@ -13,6 +14,7 @@ class ScreenGui : public Behaviour {
     bool ShowTestGUI = false;                    // authored: the band names under everything else
     std::shared_ptr<GuiSkin> MySkin;             // authored: "MyStyleCenter", "MyStyleLeft", "MyStyleRight"
     std::shared_ptr<Texture> LeaderboardTexture; // authored: the bottom-right button's image
+    AudioSource* ClickSound = nullptr;           // authored: sounds as a button or a tap is taken
 
     GuiStyle* MyStyleCenter = nullptr;
     GuiStyle* MyStyleLeft = nullptr;
@@ -45,8 +47,9 @@ class ScreenGui : public Behaviour {
     // (a fraction of its width) at each end.
     static Rect TextAreaOver(Rect image, float inset, Rect band);
     void DrawImage(Rect rect, const std::shared_ptr<Texture>& texture);
-    // The texture is the button's look; only the press counts.
+    // The texture is the button's look; only the press counts, and it clicks.
     bool ImageButton(Rect rect, const std::shared_ptr<Texture>& texture);
+    void Click();
     void ShowLeaderboard();
     // The desktop's line under a prompt that says "TAP": the keys, the mouse and the pad that do
     // the same, in the credits' size, centred in the half band below the rectangle.

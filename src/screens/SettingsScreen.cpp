@@ -4,6 +4,7 @@
 #include "platform/Store.h"
 #include "platform/World.h"
 #include "rules/StoredSettings.h"
+#include "screens/ClickSound.h"
 #include "shell/PlayerSettings.h"
 
 #include <vector>
@@ -43,6 +44,7 @@ void SettingsScreen::OnFrame() {
     if (gearTouched || input.GetKeyDown(KeyCode::S)) {
         // The touch is the gear's: the title must not take it for a start.
         GetInput().Block();
+        PlayClick(ClickSound);
         Open();
     }
 }

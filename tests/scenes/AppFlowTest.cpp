@@ -22,6 +22,11 @@ constexpr ScreenSize Screen{1280, 720};
 constexpr Vec2 Prompt{640, 40};
 constexpr Vec2 BackArrow{60, 60};
 constexpr Vec2 ModeSelector{640, 84};
+constexpr Vec2 PlayButton{640, 261};
+constexpr Vec2 CornerLeft{60, 60};
+constexpr Vec2 CornerRight{1220, 60};
+constexpr Vec2 Gear{1238, 678};
+constexpr Vec2 Steering{200, 400};
 
 class AppFlow : public testing::Test {
   protected:
@@ -37,17 +42,33 @@ class AppFlow : public testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(data); }
 
+    int clicks = 0; // the title's and the display's click sounds, counted by Press and Tap
+
     void Press(KeyCode key) {
         world.NextFrameInput([key](Input& input) { input.KeyDown(key); });
-        world.Frames(1);
+        Step(1);
         world.NextFrameInput([key](Input& input) { input.KeyUp(key); });
-        world.Frames(2);
+        Step(2);
     }
     void Tap(Vec2 at) {
         world.NextFrameInput([at](Input& input) { input.TouchDown(0, at); });
-        world.Frames(1);
+        Step(1);
         world.NextFrameInput([](Input& input) { input.TouchUp(0); });
-        world.Frames(2);
+        Step(2);
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            world.Frames(1);
+            for (const AudioEvent& event : world.Engine().AudioEventsThisFrame())
+                clicks +=
+                    event.event == "oneshot" && (event.source == "Title Screen" || event.source == "Display");
+        }
+    }
+    // The clicks that the press or tap made.
+    template <class Action> int ClicksOf(Action action) {
+        int before = clicks;
+        action();
+        return clicks - before;
     }
     // Steps until the condition holds; false when it does not within the time.
     template <class Condition> bool Until(Condition condition, double seconds) {
@@ -133,4 +154,35 @@ TEST_F(AppFlow, TheModeSelectorPressedOnceMakesTheNextGameWireframeModeOne) {
     auto* renderer = body->Get<MeshRenderer>();
     EXPECT_EQ(renderer->sharedMaterial->GetShader(), Shader::Wireframe);
     EXPECT_EQ(renderer->sharedMaterial->GetColor("_V_WIRE_Color"), colors::Black);
+}
+
+TEST_F(AppFlow, TheTitleAndGameOverButtonsClickAndSteeringDoesNot) {
+    world.Engine().LoadScene(scene::Title);
+    world.Advance(1);
+    const std::pair<const char*, Vec2> titleButtons[] = {
+        {"mode selector", ModeSelector}, {"steering toggle", CornerLeft}, {"gear", Gear}};
+    for (auto [name, at] : titleButtons)
+        EXPECT_EQ(ClicksOf([&] { Tap(at); }), 1) << name;
+    Press(KeyCode::Escape); // closes the settings
+    ASSERT_EQ(Scene(), scene::Title);
+    EXPECT_EQ(world.GetStore().GetInt("InvertedControls"), 1);
+    EXPECT_EQ(ClicksOf([&] { Tap(CornerRight); }), 1) << "leaderboard";
+    Tap(PlayButton); // closes the leaderboard
+    EXPECT_EQ(ClicksOf([&] { Tap(PlayButton); }), 1) << "play button";
+    ASSERT_EQ(Scene(), scene::Game);
+
+    EXPECT_EQ(ClicksOf([&] { Tap(Steering); }), 0) << "a steering touch";
+    ASSERT_TRUE(Until([] { return ScoringScript::ShowGameOverGUI; }, 180));
+    world.Advance(6); // past the game-over advert
+    EXPECT_EQ(ClicksOf([&] { Tap(CornerRight); }), 1) << "game-over leaderboard";
+    Tap(Steering); // closes the leaderboard
+    EXPECT_EQ(ClicksOf([&] { Tap(Steering); }), 1) << "tap to play again";
+    EXPECT_FALSE(ScoringScript::ShowGameOverGUI);
+    ASSERT_TRUE(Until([] { return ScoringScript::ShowGameOverGUI; }, 180));
+    world.Advance(6);
+    EXPECT_EQ(ClicksOf([&] { Press(KeyCode::Return); }), 1) << "Return plays again";
+    ASSERT_TRUE(Until([] { return ScoringScript::ShowGameOverGUI; }, 180));
+    world.Advance(10); // the third game over shows two adverts
+    EXPECT_EQ(ClicksOf([&] { Tap(BackArrow); }), 1) << "back arrow";
+    EXPECT_EQ(Scene(), scene::Title);
 }

@@ -1,6 +1,7 @@
 #include "platform/desktop/SdlWindow.h"
 
 #include "platform/CommandLine.h"
+#include "platform/desktop/FirstWindowSize.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -44,19 +45,12 @@ bool DisplayNamed() {
     };
     return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
-// 16:9 in 80% of the display's usable area, so that a small desktop shows the whole window; the
-// offscreen driver has no display to fit and keeps the default.
-ScreenSize FirstWindowSize(ScreenSize fallback) {
+// The offscreen driver has no display to fit and keeps the default.
+ScreenSize SizeForTheDisplay(ScreenSize fallback) {
     SDL_Rect usable;
     if (OnOffscreenDriver() || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
         return fallback;
-    constexpr double Share = 0.8;
-    int width = static_cast<int>(usable.w * Share), height = width * 9 / 16;
-    if (height > usable.h * Share) {
-        height = static_cast<int>(usable.h * Share);
-        width = height * 16 / 9;
-    }
-    return {width, height};
+    return FirstWindowSize({usable.w, usable.h});
 }
 } // namespace
 
@@ -100,7 +94,7 @@ bool SdlWindow::CreateWindow(const Options& options, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    ScreenSize size = options.sizeGiven ? options.size : FirstWindowSize(options.size);
+    ScreenSize size = options.sizeGiven ? options.size : SizeForTheDisplay(options.size);
     window = SDL_CreateWindow("KELPIRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                               size.height, flags);
     if (!window)

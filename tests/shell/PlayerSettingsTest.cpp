@@ -1,0 +1,69 @@
+#include "shell/PlayerSettings.h"
+
+#include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "rules/StoredSettings.h"
+#include "support/Run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A headless backend with a window the test resizes as a player would.
+class WindowBackend : public HeadlessBackend {
+  public:
+    ScreenSize window{1280, 720};
+    ScreenSize WindowSize() const override { return window; }
+    void ResizeWindow(ScreenSize size) override { window = size; }
+};
+
+// One start of the game on the stored settings in the folder, with the app object's settings.
+struct Start {
+    WindowBackend backend;
+    World world{backend};
+
+    Start(const TempFolder& folder, bool remember) {
+        world.GetLog().SetEcho(false);
+        world.GetStore().Open(folder.Path(), world.GetLog());
+        PlayerSettings::RememberWindow = remember;
+        world.Create("App").Add<PlayerSettings>();
+        world.RunFrames(1);
+    }
+    ~Start() { PlayerSettings::RememberWindow = false; }
+    int Stored(const char* key) { return world.GetStore().GetInt(key); }
+};
+} // namespace
+
+TEST(PlayerSettings, AResizedThenFullscreenWindowComesBackAtTheNextStart) {
+    TempFolder folder("window-remembered");
+    {
+        Start first(folder, true);
+        first.backend.window = {1000, 600};
+        first.world.RunFrames(1);
+        EXPECT_EQ(first.Stored(stored::WindowWidth), 1000);
+        EXPECT_EQ(first.Stored(stored::WindowHeight), 600);
+        // Fullscreen is kept apart: the windowed size stays the one to go back to.
+        first.backend.SetFullscreen(true);
+        first.backend.window = {1920, 1080};
+        first.world.RunFrames(1);
+        EXPECT_EQ(first.Stored(stored::Fullscreen), 1);
+        EXPECT_EQ(first.Stored(stored::WindowWidth), 1000);
+    }
+    Start second(folder, true);
+    EXPECT_TRUE(second.backend.IsFullscreen());
+    EXPECT_EQ(second.backend.window.width, 1000);
+    EXPECT_EQ(second.backend.window.height, 600);
+}
+
+TEST(PlayerSettings, AWindowSizedOnTheCommandLineIsNeitherRestoredNorStored) {
+    TempFolder folder("window-given");
+    {
+        Start first(folder, true);
+        first.backend.window = {1000, 600};
+        first.world.RunFrames(1);
+    }
+    Start given(folder, false);
+    EXPECT_EQ(given.backend.window.width, 1280);
+    given.backend.window = {800, 450};
+    given.world.RunFrames(1);
+    EXPECT_EQ(given.Stored(stored::WindowWidth), 1000);
+}
