@@ -127,11 +127,13 @@ bool App::Step() {
     if (!stats)
         return world->Step() && !RunOver(*world, options) && !trace.Failed();
     auto begun = std::chrono::steady_clock::now();
+    double cpuBefore = ThreadCpuSeconds();
     bool going = world->Step();
+    double cpu = ThreadCpuSeconds() - cpuBefore;
     auto ended = std::chrono::steady_clock::now();
     if (world->GetClock().Frame() == 0)
         stats->SetStartToFirstFrame(std::chrono::duration<double>(ended - started).count());
-    stats->Add(std::chrono::duration<double>(ended - begun).count(), backend->DrawCalls(),
+    stats->Add(std::chrono::duration<double>(ended - begun).count(), cpu, backend->DrawCalls(),
                HeapAllocations().load());
     return going && !RunOver(*world, options) && !trace.Failed();
 }

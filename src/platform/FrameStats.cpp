@@ -2,18 +2,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 std::atomic<uint64_t>& HeapAllocations() {
     static std::atomic<uint64_t> count{0};
     return count;
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return 0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 FrameStats::FrameStats() {
     frames.reserve(1 << 16); // an hour at 18 fps before it grows
 }
 
-void FrameStats::Add(double seconds, uint64_t drawCallsSoFar, uint64_t allocationsSoFar) {
-    frames.push_back({seconds, drawCallsSoFar - lastDrawCalls, allocationsSoFar - lastAllocations});
+void FrameStats::Add(double seconds, double cpuSeconds, uint64_t drawCallsSoFar, uint64_t allocationsSoFar) {
+    frames.push_back(
+        {seconds, cpuSeconds, drawCallsSoFar - lastDrawCalls, allocationsSoFar - lastAllocations});
     lastDrawCalls = drawCallsSoFar;
     lastAllocations = allocationsSoFar;
 }
@@ -30,8 +39,9 @@ std::string FrameStats::Summary() const {
     };
     // The first frame builds the scene; the steady figures leave it out when there are others.
     size_t from = frames.size() > 1 ? 1 : 0;
-    double draws = 0, allocations = 0;
+    double draws = 0, allocations = 0, cpu = 0;
     for (size_t i = from; i < frames.size(); ++i) {
+        cpu += frames[i].cpuSeconds;
         draws += static_cast<double>(frames[i].drawCalls);
         allocations += static_cast<double>(frames[i].allocations);
     }
@@ -40,8 +50,9 @@ std::string FrameStats::Summary() const {
     std::snprintf(
         text, sizeof text,
         "benchmark: %zu frames; frame median %.3f ms, p99 %.3f ms, max %.3f ms; %.1f draw calls and "
-        "%.2f heap allocations a frame after the first; start to first frame %.1f ms\n",
+        "%.2f heap allocations a frame after the first, main-thread CPU %.3f ms a frame; start to first "
+        "frame %.1f ms\n",
         frames.size(), at(0.5), at(0.99), times.back(), draws / steady, allocations / steady,
-        startToFirstFrame * 1000);
+        cpu / steady * 1000, startToFirstFrame * 1000);
     return text;
 }

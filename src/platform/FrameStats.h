@@ -1,6 +1,6 @@
 #pragma once
-// What --benchmark prints at exit: frame times (median, p99, max), draw calls and heap allocations
-// per frame, and the time from start to the first frame drawn.
+// What --benchmark prints at exit: frame times (median, p99, max), draw calls, heap allocations and
+// the main thread's CPU time per frame, and the time from start to the first frame drawn.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -8,18 +8,21 @@
 
 // Heap allocations of the process so far, counted by the binary's operator new when it has one.
 std::atomic<uint64_t>& HeapAllocations();
+// CPU time the calling thread has used so far (0 where the system does not keep it).
+double ThreadCpuSeconds();
 
 class FrameStats {
   public:
     FrameStats();
-    // A frame that took this long, with the counts read after it.
-    void Add(double seconds, uint64_t drawCallsSoFar, uint64_t allocationsSoFar);
+    // A frame that took this long (and this much of the main thread's CPU), with the counts read after it.
+    void Add(double seconds, double cpuSeconds, uint64_t drawCallsSoFar, uint64_t allocationsSoFar);
     void SetStartToFirstFrame(double seconds) { startToFirstFrame = seconds; }
     std::string Summary() const;
 
   private:
     struct Frame {
         double seconds;
+        double cpuSeconds;
         uint64_t drawCalls;
         uint64_t allocations;
     };

@@ -143,9 +143,7 @@ GameObject* World::Find(std::string_view name) const {
 
 std::vector<GameObject*> World::Objects() const {
     std::vector<GameObject*> all;
-    for (auto& object : objects)
-        if (!object->destroyed)
-            all.push_back(object.get());
+    ForEachObject([&](GameObject& object) { all.push_back(&object); });
     return all;
 }
 

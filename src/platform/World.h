@@ -66,6 +66,12 @@ class World {
     GameObject* FindNearestWithTag(Interned tag, Vec3 from) const;
     // Every object not yet destroyed, in creation order.
     std::vector<GameObject*> Objects() const;
+    // The same objects, without a list made for them.
+    template <class Call> void ForEachObject(Call&& call) const {
+        for (auto& object : objects)
+            if (!object->IsDestroyed())
+                call(*object);
+    }
 
     // Scenes and templates.
     void AddScene(int buildIndex, SceneBuilder builder);

@@ -102,6 +102,6 @@ TEST(CommandLine, BenchmarkPrintsOneFrameSummaryAtExit) {
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     for (const char* figure : {"benchmark: 120 frames", "frame median", "p99", "max", "draw calls",
-                               "heap allocations a frame", "start to first frame"})
+                               "heap allocations a frame", "main-thread CPU", "start to first frame"})
         EXPECT_NE(run.output.find(figure), std::string::npos) << figure << " in " << run.output;
 }

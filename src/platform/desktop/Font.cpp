@@ -37,10 +37,3 @@ FontAtlas& Font::Atlas(int pixelSize) {
         atlas = std::make_unique<FontAtlas>(face, pixelSize);
     return *atlas;
 }
-
-std::u32string DecodeUtf8(const std::string& text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();)
-        out.push_back(NextCodepoint(text, i));
-    return out;
-}

@@ -24,6 +24,3 @@ class Font {
     FT_Face face = nullptr;
     std::map<int, std::unique_ptr<FontAtlas>> atlases;
 };
-
-// The codepoints of UTF-8 text; a malformed byte stands for itself.
-std::u32string DecodeUtf8(const std::string& text);

@@ -34,6 +34,12 @@ FontAtlas::~FontAtlas() {
 }
 
 const FontAtlas::Glyph& FontAtlas::Get(char32_t codepoint) {
+    if (codepoint < ascii.size()) {
+        std::optional<Glyph>& slot = ascii[codepoint];
+        if (!slot)
+            slot = Rasterise(codepoint);
+        return *slot;
+    }
     auto found = glyphs.find(codepoint);
     if (found != glyphs.end())
         return found->second;
@@ -73,12 +79,12 @@ FontAtlas::Glyph FontAtlas::Rasterise(char32_t codepoint) {
         return glyph;
     glyph.width = static_cast<int>(bitmap.width);
     glyph.height = static_cast<int>(bitmap.rows);
-    std::vector<unsigned char> rows(static_cast<size_t>(glyph.width) * glyph.height);
-    for (int row = 0; row < glyph.height; ++row)
-        std::copy_n(bitmap.buffer + row * bitmap.pitch, glyph.width, rows.begin() + row * glyph.width);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, glyph.width, glyph.height, GL_RED, GL_UNSIGNED_BYTE, rows.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, bitmap.pitch);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, glyph.width, glyph.height, GL_RED, GL_UNSIGNED_BYTE,
+                    bitmap.buffer);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     float size = static_cast<float>(side);
     glyph.u0 = x / size;
     glyph.v0 = y / size;

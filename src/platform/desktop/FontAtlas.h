@@ -4,9 +4,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
 #include <map>
+#include <optional>
 
 // The glyphs of one face at one pixel size, rasterised on first use into a single-channel texture.
+// ASCII glyphs take no allocation, so that a steady frame of text takes none either.
 class FontAtlas {
   public:
     struct Glyph {
@@ -37,5 +40,6 @@ class FontAtlas {
     float ascender = 0, descender = 0, lineHeight = 0;
     GLuint texture = 0;
     int shelfX = 1, shelfY = 1, shelfHeight = 0;
+    std::array<std::optional<Glyph>, 128> ascii; // the usual text, found without a search
     std::map<char32_t, Glyph> glyphs;
 };

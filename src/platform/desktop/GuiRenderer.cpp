@@ -1,10 +1,12 @@
 #include "platform/desktop/GuiRenderer.h"
 
+#include "platform/TextMetrics.h"
 #include "platform/desktop/Shaders.h"
 #include "platform/desktop/TextureCache.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,21 +21,18 @@ Rect Scaled(Rect rect, float scale) {
     return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
 }
 
-std::vector<std::u32string> SplitLines(const std::u32string& text) {
-    std::vector<std::u32string> lines(1);
-    for (char32_t c : text) {
-        if (c == U'\n')
-            lines.emplace_back();
-        else if (c != U'\r')
-            lines.back().push_back(c);
+// Each codepoint of text[start, end), carriage returns left out.
+template <class Call> void ForEachCodepoint(const std::string& text, size_t start, size_t end, Call&& call) {
+    for (size_t i = start; i < end;) {
+        char32_t c = NextCodepoint(text, i);
+        if (c != U'\r')
+            call(c);
     }
-    return lines;
 }
 
-float LineWidth(FontAtlas& atlas, const std::u32string& line) {
+float LineWidth(FontAtlas& atlas, const std::string& text, size_t start, size_t end) {
     float width = 0;
-    for (char32_t c : line)
-        width += atlas.Get(c).advance;
+    ForEachCodepoint(text, start, end, [&](char32_t c) { width += atlas.Get(c).advance; });
     return width;
 }
 
@@ -113,15 +112,18 @@ void GuiRenderer::DrawText(const GuiCall& call, Rect rect, float pixelScale) {
         return;
     int size = call.fontSize > 0 ? call.fontSize : DefaultFontSize;
     FontAtlas& atlas = font.Atlas(static_cast<int>(std::lround(size * pixelScale)));
-    std::vector<std::u32string> lines = SplitLines(DecodeUtf8(call.text));
+    const std::string& text = call.text;
+    auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
     // The block of lines is centred vertically in the rectangle.
-    float blockHeight = (lines.size() - 1) * atlas.LineHeight() + atlas.Ascender() - atlas.Descender();
+    float blockHeight = (lines - 1) * atlas.LineHeight() + atlas.Ascender() - atlas.Descender();
     float baseline = rect.y + (rect.height - blockHeight) / 2 + atlas.Ascender();
 
     scratch.clear();
-    for (const std::u32string& line : lines) {
-        float pen = LineStart(rect, LineWidth(atlas, line), call.alignment);
-        for (char32_t c : line) {
+    // Lines are the byte ranges between newlines: no UTF-8 sequence holds a newline byte.
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        float pen = LineStart(rect, LineWidth(atlas, text, start, end), call.alignment);
+        ForEachCodepoint(text, start, end, [&](char32_t c) {
             const FontAtlas::Glyph& glyph = atlas.Get(c);
             float x = std::round(pen + glyph.left), y = std::round(baseline - glyph.top);
             const Vec3 corners[4] = {{x, y, 0},
@@ -133,8 +135,9 @@ void GuiRenderer::DrawText(const GuiCall& call, Rect rect, float pixelScale) {
             if (glyph.width > 0)
                 AppendQuad(scratch, corners, uvs, colors::White);
             pen += glyph.advance;
-        }
+        });
         baseline += atlas.LineHeight();
+        start = end + 1;
     }
     program.Set("uCoverage", 1);
     program.Set("uColor", Multiply(call.textColor, call.tint));

@@ -127,8 +127,10 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
     SetBlend(Blend::Opaque);
     for (MeshRenderer* renderer : opaque)
         DrawMesh(*renderer, view);
-    std::stable_sort(blended.begin(), blended.end(),
-                     [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+    // Farthest first; equally far ones in the order they were found.
+    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+    });
     for (const Blended& item : blended)
         DrawBlended(*item.renderer, view);
 
@@ -146,21 +148,24 @@ void SceneRenderer::Collect(World& world, const Camera& camera, const View& view
     opaque.clear();
     onTop.clear();
     blended.clear();
-    for (GameObject* object : world.Objects()) {
-        if (!object->ActiveInHierarchy() || !camera.Draws(object->Layer()))
+    world.ForEachObject([&](GameObject& object) {
+        if (object.ActiveInHierarchy() && camera.Draws(object.Layer()))
+            Collect(object, view);
+    });
+}
+
+void SceneRenderer::Collect(GameObject& object, const View& view) {
+    for (auto& component : object.Components()) {
+        auto* renderer = dynamic_cast<Renderer*>(component.get());
+        if (!renderer || !renderer->IsEnabled())
             continue;
-        for (auto& component : object->Components()) {
-            auto* renderer = dynamic_cast<Renderer*>(component.get());
-            if (!renderer || !renderer->IsEnabled())
-                continue;
-            auto* mesh = dynamic_cast<MeshRenderer*>(renderer);
-            if (mesh && BlendOf(MaterialOf(*mesh).GetShader()) == Blend::Opaque) {
-                (MaterialOf(*mesh).drawnOnTop ? onTop : opaque).push_back(mesh);
-                continue;
-            }
-            float distance = glm::length(object->GetTransform().Position() - view.position);
-            blended.push_back({distance, renderer});
+        auto* mesh = dynamic_cast<MeshRenderer*>(renderer);
+        if (mesh && BlendOf(MaterialOf(*mesh).GetShader()) == Blend::Opaque) {
+            (MaterialOf(*mesh).drawnOnTop ? onTop : opaque).push_back(mesh);
+            continue;
         }
+        float distance = glm::length(object.GetTransform().Position() - view.position);
+        blended.push_back({distance, blended.size(), renderer});
     }
 }
 
@@ -250,36 +255,38 @@ void SceneRenderer::DrawParticles(ParticleSystem& system, const View& view) {
 
 void SceneRenderer::DrawTrail(TrailRenderer& trail, const View& view) {
     // Oldest point first; the object's own position closes the gap to the newest drop.
-    std::vector<Vec3> path;
+    ribbon.clear();
     for (const TrailRenderer::Point& point : trail.Points())
-        path.push_back(point.position);
+        ribbon.push_back({point.position});
     if (trail.IsLive())
-        path.push_back(trail.GetTransform().Position());
-    if (path.size() < 2)
+        ribbon.push_back({trail.GetTransform().Position()});
+    if (ribbon.size() < 2)
         return;
-    std::vector<float> fromHead(path.size(), 0);
-    for (size_t i = path.size() - 1; i-- > 0;)
-        fromHead[i] = fromHead[i + 1] + glm::length(path[i + 1] - path[i]);
-    float length = fromHead.front();
+    for (size_t i = ribbon.size() - 1; i-- > 0;)
+        ribbon[i].fromHead =
+            ribbon[i + 1].fromHead + glm::length(ribbon[i + 1].position - ribbon[i].position);
+    float length = ribbon.front().fromHead;
     if (length <= 0)
         return;
 
     const Material& material = MaterialOf(trail);
-    std::vector<Vec3> left(path.size()), right(path.size());
-    for (size_t i = 0; i < path.size(); ++i) {
-        Vec3 tangent = path[std::min(i + 1, path.size() - 1)] - path[i > 0 ? i - 1 : 0];
-        Vec3 side = glm::cross(tangent, view.position - path[i]);
+    for (size_t i = 0; i < ribbon.size(); ++i) {
+        Vec3 at = ribbon[i].position;
+        Vec3 tangent =
+            ribbon[std::min(i + 1, ribbon.size() - 1)].position - ribbon[i > 0 ? i - 1 : 0].position;
+        Vec3 side = glm::cross(tangent, view.position - at);
         side = glm::length(side) > 1e-6f ? glm::normalize(side) : view.right;
-        float t = fromHead[i] / length;
+        float t = ribbon[i].fromHead / length;
         float halfWidth = 0.5f * (trail.startWidth + (trail.endWidth - trail.startWidth) * t);
-        left[i] = path[i] - side * halfWidth;
-        right[i] = path[i] + side * halfWidth;
+        ribbon[i].left = at - side * halfWidth;
+        ribbon[i].right = at + side * halfWidth;
     }
     scratch.clear();
     float tiling = material.mainTextureScale.x;
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        float u0 = fromHead[i] / length * tiling, u1 = fromHead[i + 1] / length * tiling;
-        Vec3 corners[4] = {left[i], left[i + 1], right[i + 1], right[i]};
+    for (size_t i = 0; i + 1 < ribbon.size(); ++i) {
+        const RibbonPoint &a = ribbon[i], &b = ribbon[i + 1];
+        float u0 = a.fromHead / length * tiling, u1 = b.fromHead / length * tiling;
+        Vec3 corners[4] = {a.left, b.left, b.right, a.right};
         const Vec2 uvs[4] = {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}};
         AppendQuad(scratch, corners, uvs, colors::White);
     }

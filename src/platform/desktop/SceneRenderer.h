@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class GameObject;
 class TextureCache;
 class World;
 
@@ -32,11 +33,19 @@ class SceneRenderer {
     };
     struct Blended {
         float distance;
+        size_t order;
         Renderer* renderer;
+    };
+    // A trail's point with its distance along the trail from the head and its ribbon's two edges.
+    struct RibbonPoint {
+        Vec3 position;
+        float fromHead = 0;
+        Vec3 left{}, right{};
     };
 
     static void Clear(const Camera& camera);
     void Collect(World& world, const Camera& camera, const View& view);
+    void Collect(GameObject& object, const View& view);
     void DrawMesh(MeshRenderer& renderer, const View& view);
     void DrawBlended(Renderer& renderer, const View& view);
     void DrawSprite(SpriteRenderer& sprite, const View& view);
@@ -53,4 +62,5 @@ class SceneRenderer {
     std::vector<MeshRenderer*> onTop;
     std::vector<Blended> blended;
     std::vector<FlatVertex> scratch;
+    std::vector<RibbonPoint> ribbon;
 };
