@@ -1,4 +1,5 @@
 #pragma once
+#include "looks/LegibleMixes.h"
 #include "platform/Behaviour.h"
 #include "platform/Material.h"
 #include "platform/Rendering.h"
@@ -18,7 +19,7 @@ class SetColorTint : public Behaviour {
     ::Camera* backdrop = nullptr; // authored: the camera whose background they are seen against
 
     // The contrast ratio that lets a shape be made out against what lies behind it.
-    static constexpr float MinContrast = 3.0f;
+    static constexpr float MinContrast = LegibleMixes::MinContrast;
     // The colour itself where it contrasts enough with the background; else the nearest mix of it
     // with black or white that does.
     static Color Legible(Color wanted, Color background);
@@ -26,7 +27,9 @@ class SetColorTint : public Behaviour {
   private:
     void OnStart() override;
     void OnAfterFrame() override;
-    Color Shown(Color wanted) const;
+    Color Shown(Color wanted, LegibleMixes& mixes) const;
 
     std::vector<Color> madeWireColors; // of wireColored, as the materials came
+    LegibleMixes mainMixes, trailMixes;
+    std::vector<LegibleMixes> wireMixes;
 };

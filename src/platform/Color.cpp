@@ -20,6 +20,9 @@ float RelativeLuminance(Color color) {
 }
 
 float ContrastRatio(Color a, Color b) {
-    float la = RelativeLuminance(a), lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    return LuminanceContrast(RelativeLuminance(a), RelativeLuminance(b));
+}
+
+float LuminanceContrast(float a, float b) {
+    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
 }

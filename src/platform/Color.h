@@ -32,3 +32,5 @@ Color Lerp(Color a, Color b, float t);
 float RelativeLuminance(Color color);
 // (lighter + 0.05) / (darker + 0.05): 1 for equal luminances, 21 for black against white.
 float ContrastRatio(Color a, Color b);
+// The same from the two relative luminances.
+float LuminanceContrast(float a, float b);

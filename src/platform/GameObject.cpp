@@ -66,6 +66,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::RecordHandlers(Behaviour& behaviour, HandlerSet handlers) {
     behaviour.handlers = handlers;
+    bool firstReceiver = (handlers & handler::TriggerContact) && !ReceivesContacts();
+    behaviourHandlers |= handlers;
+    if (!firstReceiver)
+        return;
+    for (auto& component : components)
+        if (auto* collider = dynamic_cast<Collider*>(component.get()))
+            world.GetPhysics().CatchUp(*collider);
 }
 
 void GameObject::DetachAll() {

@@ -79,6 +79,8 @@ class GameObject {
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
     // The components that are behaviours, in the order they were added.
     const std::vector<Behaviour*>& Behaviours() const { return behaviours; }
+    // One of its behaviours has a contact handler.
+    bool ReceivesContacts() const { return behaviourHandlers & handler::TriggerContact; }
 
     // Hierarchy helpers: a child object by index, the parent object.
     GameObject& Child(size_t index) { return transform.Child(index).Owner(); }
@@ -93,7 +95,7 @@ class GameObject {
     friend class World;
     void Attach(std::unique_ptr<Component> component);
     void DetachAll();
-    static void RecordHandlers(Behaviour& behaviour, HandlerSet handlers);
+    void RecordHandlers(Behaviour& behaviour, HandlerSet handlers);
 
     World& world;
     uint64_t id;
@@ -107,4 +109,5 @@ class GameObject {
     Transform transform{*this};
     std::vector<std::unique_ptr<Component>> components;
     std::vector<Behaviour*> behaviours;
+    HandlerSet behaviourHandlers = 0; // every handler one of its behaviours overrides
 };

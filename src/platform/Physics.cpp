@@ -14,10 +14,23 @@ btQuaternion ToBullet(Quat q) {
     return {q.x, q.y, q.z, q.w};
 }
 
+Collider& ColliderOf(const btBroadphaseProxy* proxy) {
+    return *static_cast<Collider*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+bool AnyPointTouches(const btPersistentManifold& manifold) {
+    for (int p = 0; p < manifold.getNumContacts(); ++p)
+        if (manifold.getContactPoint(p).getDistance() <= 0)
+            return true;
+    return false;
+}
 } // namespace
 
 struct Physics::Implementation {
-    Implementation() { world.setForceUpdateAllAabbs(false); }
+    Implementation() {
+        world.setForceUpdateAllAabbs(false);
+        dispatcher.setNearCallback(TestWhenUseful);
+    }
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -83,16 +96,36 @@ void Physics::Remove(Collider& collider) {
                   [&](const Touch& touch) { return touch.first == &collider || touch.second == &collider; });
 }
 
+unsigned Collider::StandingNow() const {
+    return (TakesPart() ? Live : 0u) | (isTrigger ? Trigger : 0u) |
+           (Owner().ReceivesContacts() ? Listened : 0u);
+}
+
+bool Physics::Tested(unsigned a, unsigned b) {
+    unsigned both = a & b, either = a | b;
+    return (both & Collider::Live) && (either & Collider::Trigger) && (either & Collider::Listened);
+}
+
+void Physics::TestWhenUseful(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+    if (Tested(ColliderOf(pair.m_pProxy0).standing, ColliderOf(pair.m_pProxy1).standing))
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 void Physics::PlaceColliders() {
     // A collider that did not move sleeps: its bounds stay, and a pair of two sleepers keeps the
-    // contact points it had, so it is not tested again.
+    // contact points it had, so it is not tested again. One whose standing changed is tested
+    // again, as its pairs may not have been tested while they could call no handler.
     for (Collider* collider : colliders) {
         Transform& transform = collider->GetTransform();
         btTransform placement(ToBullet(transform.Rotation()),
                               ToBullet(transform.TransformPoint(collider->center)));
         btCollisionObject& body = *collider->body;
-        bool moved = collider->resized || !(placement == body.getWorldTransform());
+        unsigned standing = collider->StandingNow();
+        bool moved =
+            collider->resized || standing != collider->standing || !(placement == body.getWorldTransform());
         collider->resized = false;
+        collider->standing = standing;
         if (moved)
             body.setWorldTransform(placement);
         body.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
@@ -124,10 +157,8 @@ void Physics::FindBegun() {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
         auto* a = static_cast<Collider*>(manifold->getBody0()->getUserPointer());
         auto* b = static_cast<Collider*>(manifold->getBody1()->getUserPointer());
-        bool touching = false;
-        for (int p = 0; p < manifold->getNumContacts(); ++p)
-            touching = touching || manifold->getContactPoint(p).getDistance() <= 0;
-        if (!touching || !(a->isTrigger || b->isTrigger) || !a->TakesPart() || !b->TakesPart())
+        if (!AnyPointTouches(*manifold) || !(a->isTrigger || b->isTrigger) || !a->TakesPart() ||
+            !b->TakesPart())
             continue;
         overlappingNow.push_back(a->id < b->id ? Touch{a, b} : Touch{b, a});
     }
@@ -137,4 +168,53 @@ void Physics::FindBegun() {
         if (!std::binary_search(overlapping.begin(), overlapping.end(), touch, byKey))
             began.emplace_back(touch.first, touch.second);
     std::swap(overlapping, overlappingNow);
+}
+
+void Physics::TestNow(btBroadphasePair& pair) {
+    btManifoldArray manifolds;
+    if (pair.m_algorithm)
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        manifolds[i]->clearManifold();
+    // Tested whether or not either moved: a pair of two sleepers is otherwise passed over.
+    auto* body0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* body1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    int state0 = body0->getActivationState(), state1 = body1->getActivationState();
+    body0->forceActivationState(ACTIVE_TAG);
+    body1->forceActivationState(ACTIVE_TAG);
+    btCollisionDispatcher::defaultNearCallback(pair, impl->dispatcher, impl->world.getDispatchInfo());
+    body0->forceActivationState(state0);
+    body1->forceActivationState(state1);
+}
+
+bool Physics::Touching(const btBroadphasePair& pair) {
+    btManifoldArray manifolds;
+    if (pair.m_algorithm)
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (AnyPointTouches(*manifolds[i]))
+            return true;
+    return false;
+}
+
+void Physics::CatchUp(Collider& listener) {
+    const unsigned before = listener.standing, after = before | Collider::Listened;
+    btBroadphasePairArray& pairs = impl->world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        Collider &a = ColliderOf(pair.m_pProxy0), &b = ColliderOf(pair.m_pProxy1);
+        if (&a != &listener && &b != &listener)
+            continue;
+        Collider& other = &a == &listener ? b : a;
+        // A pair tested all along is among the touching ones already.
+        if (Tested(before, other.standing) || !Tested(after, other.standing))
+            continue;
+        Touch touch = a.id < b.id ? Touch{&a, &b} : Touch{&b, &a};
+        auto byKey = [](const Touch& x, const Touch& y) { return x.Key() < y.Key(); };
+        auto at = std::lower_bound(overlapping.begin(), overlapping.end(), touch, byKey);
+        TestNow(pair);
+        if (Touching(pair) && (at == overlapping.end() || at->Key() != touch.Key()))
+            overlapping.insert(at, touch);
+    }
+    listener.standing = after;
 }

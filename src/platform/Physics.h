@@ -8,8 +8,11 @@
 #include <utility>
 #include <vector>
 
+class btBroadphasePair;
+class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
+struct btDispatcherInfo;
 class Physics;
 
 class Collider : public Component {
@@ -37,10 +40,15 @@ class Collider : public Component {
     void OnAttach() override;
     void OnDetach() override;
 
+    // What decides whether its pairs are tested, as of the last step: live, trigger, listened to.
+    static constexpr unsigned Live = 1, Trigger = 2, Listened = 4;
+    unsigned StandingNow() const;
+
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> body;
     uint64_t id = 0;
     bool resized = true; // its bounds are still to be worked out
+    unsigned standing = 0;
 };
 
 class SphereCollider : public Collider {
@@ -80,12 +88,21 @@ class Physics {
     using Pairs = std::vector<std::pair<Collider*, Collider*>>;
     const Pairs& Step();
     size_t ColliderCount() const { return colliders.size(); }
+    // The collider's object has just got its first contact handler: the overlaps it was already in
+    // as of the last step count as under way, not as beginning.
+    void CatchUp(Collider& collider);
 
   private:
     struct Implementation;
     std::unique_ptr<Implementation> impl;
     void PlaceColliders();
     void FindBegun();
+    // Only a pair that can call a handler is tested: both live, one a trigger, one listened to.
+    static bool Tested(unsigned standingA, unsigned standingB);
+    static void TestWhenUseful(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                               const btDispatcherInfo& info);
+    void TestNow(btBroadphasePair& pair);
+    static bool Touching(const btBroadphasePair& pair);
 
     // A touching pair, the lower id first.
     struct Touch {

@@ -5,20 +5,26 @@
 
 #include <algorithm>
 
-Vec3 Transform::Position() const {
-    return parent ? parent->Position() + parent->Rotation() * localPosition : localPosition;
+void Transform::WorkOutWorldPlacement() const {
+    worldPosition = parent ? parent->Position() + parent->Rotation() * localPosition : localPosition;
+    worldRotation = parent ? parent->Rotation() * localRotation : localRotation;
+    stale = false;
+}
+
+void Transform::Moved() {
+    if (stale)
+        return;
+    stale = true;
+    for (Transform* child : children)
+        child->Moved();
 }
 
 void Transform::SetPosition(Vec3 world) {
-    localPosition = parent ? glm::inverse(parent->Rotation()) * (world - parent->Position()) : world;
-}
-
-Quat Transform::Rotation() const {
-    return parent ? parent->Rotation() * localRotation : localRotation;
+    SetLocalPosition(parent ? glm::inverse(parent->Rotation()) * (world - parent->Position()) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-    localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+    SetLocalRotation(glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world));
 }
 
 void Transform::Translate(Vec3 localOffset) {
@@ -26,11 +32,11 @@ void Transform::Translate(Vec3 localOffset) {
 }
 
 void Transform::Rotate(Vec3 degrees) {
-    localRotation = glm::normalize(localRotation * FromEuler(degrees));
+    SetLocalRotation(glm::normalize(localRotation * FromEuler(degrees)));
 }
 
 void Transform::RotateAbout(Vec3 localAxis, float degrees) {
-    localRotation = glm::normalize(localRotation * AngleAxis(degrees, localAxis));
+    SetLocalRotation(glm::normalize(localRotation * AngleAxis(degrees, localAxis)));
 }
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
@@ -44,6 +50,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     Quat worldRotation = Rotation();
     DetachFromParent();
     parent = newParent;
+    Moved();
     if (parent)
         parent->children.push_back(this);
     owner.GetWorld().LivenessChanged(); // activity in the hierarchy may follow the new parent

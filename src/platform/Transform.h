@@ -14,19 +14,31 @@ class Transform {
 
     GameObject& Owner() const { return owner; }
 
-    Vec3 Position() const;
+    Vec3 Position() const {
+        Refresh();
+        return worldPosition;
+    }
     void SetPosition(Vec3 world);
-    Quat Rotation() const;
+    Quat Rotation() const {
+        Refresh();
+        return worldRotation;
+    }
     void SetRotation(Quat world);
     Vec3 EulerAngles() const { return ToEuler(Rotation()); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(FromEuler(degrees)); }
 
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 local) { localPosition = local; }
+    void SetLocalPosition(Vec3 local) {
+        localPosition = local;
+        Moved();
+    }
     Quat LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quat local) { localRotation = local; }
+    void SetLocalRotation(Quat local) {
+        localRotation = local;
+        Moved();
+    }
     Vec3 LocalEulerAngles() const { return ToEuler(localRotation); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation = FromEuler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
 
     Vec3 Forward() const { return Rotation() * axis::Forward; }
     Vec3 Up() const { return Rotation() * axis::Up; }
@@ -50,10 +62,21 @@ class Transform {
 
   private:
     void DetachFromParent();
+    // The world placement is kept until it or a parent's changes, then worked out again when asked.
+    void Refresh() const {
+        if (stale)
+            WorkOutWorldPlacement();
+    }
+    void WorkOutWorldPlacement() const;
+    void Moved();
 
     GameObject& owner;
     Vec3 localPosition{0, 0, 0};
     Quat localRotation{1, 0, 0, 0};
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+    // A stale transform's children are all stale too.
+    mutable bool stale = true;
+    mutable Vec3 worldPosition{0, 0, 0};
+    mutable Quat worldRotation{1, 0, 0, 0};
 };

@@ -139,3 +139,24 @@ TEST(TriggerContacts, ComeInCreationOrderWithinAStep) {
     world.Advance(0.05);
     EXPECT_EQ(counter.with, (std::vector<std::string>{"First", "Second", "Third"}));
 }
+
+TEST(TriggerContacts, AHandlerAddedDuringAnOverlapSeesItBeginOnlyWhenItDoesAgain) {
+    TestWorld world;
+    auto& gate = world.Create("Gate");
+    gate.GetTransform().SetPosition({0, 0, 20});
+    auto& box = gate.Add<BoxCollider>();
+    box.isTrigger = true;
+    box.SetSize({10, 10, 4});
+    auto& mover = world.Create("Mover");
+    mover.GetTransform().SetPosition({0, 0, 20});
+    mover.Add<SphereCollider>().SetRadius(1);
+    world.Advance(0.1); // overlapping, with nobody to tell
+    auto& late = mover.Add<ContactCounter>();
+    world.Advance(0.1);
+    EXPECT_EQ(late.contacts, 0);
+    mover.GetTransform().SetPosition({0, 0, 40});
+    world.Advance(0.1);
+    mover.GetTransform().SetPosition({0, 0, 20});
+    world.Advance(0.1);
+    EXPECT_EQ(late.contacts, 1);
+}
