@@ -17,6 +17,8 @@ struct GuiCall;
 struct ScreenSize {
     int width = 0;
     int height = 0;
+    // What GUI sizes are taken from: the height, or in portrait the width.
+    int ShorterSide() const { return width < height ? width : height; }
 };
 
 // What a run needs of its surroundings: a screen, events, drawing, sound. The desktop backend

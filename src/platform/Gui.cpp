@@ -34,6 +34,11 @@ void Gui::Label(Rect rect, const std::string& text, const GuiStyle& style) {
                      Kept(style.name), nullptr, color});
 }
 
+void Gui::FittedLabel(Rect rect, const std::string& text, GuiStyle style) {
+    style.fontSize = FittedFontSize(text, style.fontSize, rect.width);
+    Label(rect, text, style);
+}
+
 bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
     calls.push_back({GuiCall::Op::Button, rect, Kept(text), style.fontSize, style.textColor, style.alignment,
                      Kept(style.name), nullptr, color, style.buttonBox});

@@ -51,6 +51,8 @@ class TextMetrics;
 class Gui {
   public:
     void Label(Rect rect, const std::string& text, const GuiStyle& style);
+    // A label whose font size is brought down, where it must be, until the text fits the width.
+    void FittedLabel(Rect rect, const std::string& text, GuiStyle style);
     // True on the pass in which a press that began inside the rectangle ends inside it.
     bool Button(Rect rect, const std::string& text, const GuiStyle& style);
     void DrawTexture(Rect rect, std::shared_ptr<Texture> texture);

@@ -6,10 +6,6 @@
 
 namespace {
 constexpr Color BackdropColor{0.02f, 0.03f, 0.08f, 0.92f};
-
-GuiStyle Style(const char* name, float size, TextAlignment alignment) {
-    return {name, std::max(10, static_cast<int>(size)), colors::White, alignment};
-}
 } // namespace
 
 LeaderboardOverlay::LeaderboardOverlay(World& world)
@@ -44,37 +40,38 @@ void LeaderboardOverlay::OnFrame() {
     input.Block();
 }
 
+// Texts are sized from the shorter side, so that in portrait they fit across, and shrink where
+// they would still leave their rectangle (a long name).
+void LeaderboardOverlay::Text(Rect rect, const std::string& text, const char* style, float divisor,
+                              TextAlignment alignment) {
+    int size = std::max(10, static_cast<int>(static_cast<float>(world.Screen().ShorterSide()) / divisor));
+    world.GetGui().FittedLabel(rect, text, {style, size, colors::White, alignment});
+}
+
 void LeaderboardOverlay::DrawRow(float top, const LeaderboardRow& row) {
-    Gui& gui = world.GetGui();
     float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
     float rowHeight = h * 0.06f;
-    gui.Label({w * 0.2f, top, w * 0.2f, rowHeight}, row.rank,
-              Style("leaderboard rank", h / 26, TextAlignment::Left));
-    gui.Label({w * 0.4f, top, w * 0.15f, rowHeight}, row.score,
-              Style("leaderboard score", h / 26, TextAlignment::Right));
-    gui.Label({w * 0.55f, top, w * 0.25f, rowHeight}, row.detail,
-              Style("leaderboard date", h / 26, TextAlignment::Right));
+    Text({w * 0.2f, top, w * 0.2f, rowHeight}, row.rank, "leaderboard rank", 26, TextAlignment::Left);
+    Text({w * 0.4f, top, w * 0.15f, rowHeight}, row.score, "leaderboard score", 26, TextAlignment::Right);
+    Text({w * 0.55f, top, w * 0.25f, rowHeight}, row.detail, "leaderboard date", 26, TextAlignment::Right);
 }
 
 void LeaderboardOverlay::OnGui() {
     if (!shown)
         return;
-    Gui& gui = world.GetGui();
     float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
     float rowHeight = h * 0.06f, top = h * 0.18f;
-    GuiStyle text = Style("leaderboard text", h / 26, TextAlignment::Center);
-    gui.DrawTexture({0, 0, w, h}, backdrop);
-    gui.Label({0, h * 0.04f, w, h * 0.12f}, "High scores",
-              Style("leaderboard title", h / 12, TextAlignment::Center));
+    world.GetGui().DrawTexture({0, 0, w, h}, backdrop);
+    Text({0, h * 0.04f, w, h * 0.12f}, "High scores", "leaderboard title", 12, TextAlignment::Center);
     if (!message.empty())
-        gui.Label({0, top, w, rowHeight}, message, text);
+        Text({0, top, w, rowHeight}, message, "leaderboard text", 26, TextAlignment::Center);
     for (size_t i = 0; i < rows.size(); ++i)
         DrawRow(top + static_cast<float>(i) * rowHeight, rows[i]);
     float ownTop = top + (RowsShown + 0.5f) * rowHeight;
     if (!own.rank.empty())
         DrawRow(ownTop, own);
     else if (!ownLine.empty())
-        gui.Label({0, ownTop, w, rowHeight}, ownLine, text);
-    gui.Label({0, h * 0.9f, w, h * 0.06f}, "Press Escape or tap to close",
-              Style("leaderboard hint", h / 32, TextAlignment::Center));
+        Text({0, ownTop, w, rowHeight}, ownLine, "leaderboard text", 26, TextAlignment::Center);
+    Text({0, h * 0.9f, w, h * 0.06f}, "Press Escape or tap to close", "leaderboard hint", 32,
+         TextAlignment::Center);
 }

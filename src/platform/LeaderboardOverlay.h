@@ -2,6 +2,7 @@
 // The leaderboard screen that the game-services clients draw over the current scene: a title,
 // up to ten rows (rank, score, a third column such as a date or a name) and the player's own row
 // or a line in its place. It takes all input while shown and closes on Escape or a tap.
+#include "platform/Gui.h"
 #include "platform/Image.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ class LeaderboardOverlay {
     static constexpr size_t RowsShown = 10;
 
   private:
+    void Text(Rect rect, const std::string& text, const char* style, float divisor, TextAlignment alignment);
     void DrawRow(float top, const LeaderboardRow& row);
 
     World& world;

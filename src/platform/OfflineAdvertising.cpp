@@ -134,23 +134,30 @@ void OfflineAdvertising::OnFrame() {
     world.GetInput().Block();
 }
 
+float OfflineAdvertising::SizeBasis() const {
+    return static_cast<float>(world.Screen().ShorterSide());
+}
+
 void OfflineAdvertising::DrawCard() {
     Gui& gui = world.GetGui();
     float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
-    gui.Label({0, h * 0.36f, w, h * 0.1f}, "Thanks for playing!", Style("ad text", h / 16));
-    gui.Label({0, h * 0.48f, w, h * 0.08f}, "Keep both spheres and chase your best score.",
-              Style("ad text", h / 26));
-    gui.Label({0, h * 0.7f, w, h * 0.06f}, "Closes in " + std::to_string(SecondsLeft(CardSeconds)),
-              Style("ad small", h / 32));
+    float s = SizeBasis();
+    gui.FittedLabel({0, h * 0.36f, w, h * 0.1f}, "Thanks for playing!", Style("ad text", s / 16));
+    gui.FittedLabel({0, h * 0.48f, w, h * 0.08f}, "Keep both spheres and chase your best score.",
+                    Style("ad text", s / 26));
+    gui.FittedLabel({0, h * 0.7f, w, h * 0.06f}, "Closes in " + std::to_string(SecondsLeft(CardSeconds)),
+                    Style("ad small", s / 32));
 }
 
 void OfflineAdvertising::DrawVideo() {
     Gui& gui = world.GetGui();
     float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
-    gui.Label({0, h * 0.32f, w, h * 0.08f}, "Rewarded video", Style("ad text", h / 18));
-    gui.Label({0, h * 0.42f, w, h * 0.2f}, "Reward in " + std::to_string(SecondsLeft(VideoSeconds)),
-              Style("ad countdown", h / 9, AccentColor));
-    gui.Label({0, h * 0.66f, w, h * 0.06f}, "Closing it now skips the reward", Style("ad small", h / 32));
+    float s = SizeBasis();
+    gui.FittedLabel({0, h * 0.32f, w, h * 0.08f}, "Rewarded video", Style("ad text", s / 18));
+    gui.FittedLabel({0, h * 0.42f, w, h * 0.2f}, "Reward in " + std::to_string(SecondsLeft(VideoSeconds)),
+                    Style("ad countdown", s / 9, AccentColor));
+    gui.FittedLabel({0, h * 0.66f, w, h * 0.06f}, "Closing it now skips the reward",
+                    Style("ad small", s / 32));
 }
 
 void OfflineAdvertising::OnOverlayGui() {
@@ -158,16 +165,21 @@ void OfflineAdvertising::OnOverlayGui() {
         return;
     Gui& gui = world.GetGui();
     float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
+    float s = SizeBasis();
     gui.DrawTexture({0, 0, w, h}, background);
-    gui.Label({0, h * 0.14f, w, h * 0.16f}, "KELPIRA", Style("ad title", h / 7, AccentColor));
+    gui.FittedLabel({0, h * 0.14f, w, h * 0.16f}, "KELPIRA", Style("ad title", s / 7, AccentColor));
     if (current->rewarded)
         DrawVideo();
     else
         DrawCard();
-    gui.Label({0, h * 0.88f, w, h * 0.06f}, "A message from the KELPIRA team", Style("ad small", h / 32));
+    gui.FittedLabel({0, h * 0.88f, w, h * 0.06f}, "A message from the KELPIRA team",
+                    Style("ad small", s / 32));
     if (testMode)
-        gui.Label({w * 0.04f, h * 0.04f, w * 0.3f, h * 0.1f}, "Test mode",
-                  Style("ad small", h / 32, colors::White, TextAlignment::Left));
+        gui.FittedLabel({w * 0.04f, h * 0.04f, w * 0.3f, h * 0.1f}, "Test mode",
+                        Style("ad small", s / 32, colors::White, TextAlignment::Left));
     // Drawn as a button for its look; the press is read in OnFrame, before the scene's input.
-    gui.Button(CloseButton(), "Close", Style("ad button", h / 26));
+    Rect close = CloseButton();
+    GuiStyle closeStyle = Style("ad button", s / 26);
+    closeStyle.fontSize = gui.FittedFontSize("Close", closeStyle.fontSize, close.width * 0.9f);
+    gui.Button(close, "Close", closeStyle);
 }

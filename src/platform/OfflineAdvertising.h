@@ -51,6 +51,8 @@ class OfflineAdvertising : public AdvertisingClient {
     bool ClosePressed() const;
     double Elapsed() const;
     int SecondsLeft(double duration) const;
+    // Texts are sized from the shorter side, so that they fit across a portrait screen too.
+    float SizeBasis() const;
     void DrawCard();
     void DrawVideo();
 

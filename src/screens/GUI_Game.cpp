@@ -6,6 +6,8 @@
 #include "platform/World.h"
 #include "rules/ScoringScript.h"
 
+#include <algorithm>
+
 void GUI_Game::OnStart() {
     CreateStyles();
     FontColor = colors::White;
@@ -58,9 +60,9 @@ void GUI_Game::DrawSteeringHint(const ScreenLayout& layout) {
     if (ControlScript::Started)
         return;
     GetGui().SetColor(FontColor);
-    int W = layout.Width(), H = layout.Height();
-    float side = static_cast<float>(H) / 3.75f;
-    auto top = static_cast<float>(H / 2 - H / 8);
+    int W = layout.Width(), H = layout.Height(), S = layout.Size();
+    float side = static_cast<float>(S) / 3.75f;
+    auto top = static_cast<float>(H / 2 - S / 8);
     Rect left{0, top, side, side};
     Rect right{static_cast<float>(W) - side, top, side, side};
     if (ControlScript::InvertedControls == 0) {
@@ -116,7 +118,8 @@ void GUI_Game::DrawGameOverScreen(const ScreenLayout& layout) {
 
 void GUI_Game::DrawWatchAdPrompt(const ScreenLayout& layout) {
     GetGui().SetColor(FontColor);
-    float width = static_cast<float>(layout.Height()) / 1.25f;
+    float width =
+        std::min(static_cast<float>(layout.Size()) / 1.25f, static_cast<float>(layout.PanelWidthLimit()));
     WatchAdButtonTextureGuiPosition = {(static_cast<float>(layout.Width()) - width) * 0.5f,
                                        static_cast<float>(layout.PanelTop()), width,
                                        static_cast<float>(layout.PanelHeight())};

@@ -8,6 +8,7 @@
 #include "rules/StoredSettings.h"
 #include "screens/VersionNumberScript.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -70,12 +71,15 @@ void GUI_Start::DrawVersionAndCredits(const ScreenLayout& layout) {
 }
 
 void GUI_Start::DrawModeSelector(const ScreenLayout& layout) {
-    int W = layout.Width(), H = layout.Height();
-    SelectModeButtonTextureGuiPosition = {static_cast<float>((W - H / 2) / 2),
-                                          static_cast<float>(layout.PanelTop()), static_cast<float>(H / 2),
-                                          static_cast<float>(layout.PanelHeight())};
-    SelectModeButtoneGuiPosition = {static_cast<float>(H / 6), static_cast<float>(H - H / 5),
-                                    static_cast<float>(W - 2 * (H / 6)), static_cast<float>(H / 6)};
+    int W = layout.Width(), H = layout.Height(), S = layout.Size();
+    int imageWidth = std::min(S / 2, layout.PanelWidthLimit());
+    SelectModeButtonTextureGuiPosition = {
+        static_cast<float>((W - imageWidth) / 2), static_cast<float>(layout.PanelTop()),
+        static_cast<float>(imageWidth), static_cast<float>(layout.PanelHeight())};
+    // The button spans the bottom strip between the corner squares, a little above it too.
+    int side = layout.CornerSide();
+    SelectModeButtoneGuiPosition = {static_cast<float>(side), static_cast<float>(H - S / 5),
+                                    static_cast<float>(W - 2 * side), static_cast<float>(side)};
     DrawImage(SelectModeButtonTextureGuiPosition, SelectModeButtonTexture);
     // The label lands on the image: dark on the bright images of modes 2 and 3.
     Color labelColor = SelectedMode == 2 || SelectedMode == 3 ? colors::Black : TextAndIconColor;

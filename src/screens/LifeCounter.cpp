@@ -10,8 +10,8 @@
 void LifeCounter::OnGui() {
     if (ScoringScript::ShowGameOverGUI || !SphereIcon)
         return;
-    int H = GetWorld().Screen().height;
-    auto side = static_cast<float>(H / 20), margin = static_cast<float>(H / 40);
+    int S = GetWorld().Screen().ShorterSide();
+    auto side = static_cast<float>(S / 20), margin = static_cast<float>(S / 40);
     GetGui().SetColor(GUI_Game::FontColor);
     int lives = std::clamp(ScoringScript::Life, 0, MaxLives);
     for (int i = 0; i < lives; ++i)

@@ -41,6 +41,10 @@ float OverlayScreen::Height() const {
     return static_cast<float>(GetWorld().Screen().height);
 }
 
+float OverlayScreen::SizeBasis() const {
+    return static_cast<float>(GetWorld().Screen().ShorterSide());
+}
+
 void OverlayScreen::Veil() {
     GetGui().SetColor(colors::White);
     GetGui().DrawTexture({0, 0, Width(), Height()}, veil);
@@ -53,13 +57,13 @@ void OverlayScreen::Text(const std::string& text, Rect rect, const char* style, 
 
 void OverlayScreen::Heading(const std::string& text, float top) {
     float margin = Width() * SideMargin;
-    Text(text, {margin, top, Width() - 2 * margin, Height() / 7}, "overlay heading", Height() / 9,
+    Text(text, {margin, top, Width() - 2 * margin, Height() / 7}, "overlay heading", SizeBasis() / 9,
          colors::White);
 }
 
 void OverlayScreen::Line(const std::string& text, float top, float sizeDivisor) {
     float margin = Width() * SideMargin;
-    Text(text, {margin, top, Width() - 2 * margin, Height() / 14}, "overlay line", Height() / sizeDivisor,
+    Text(text, {margin, top, Width() - 2 * margin, Height() / 14}, "overlay line", SizeBasis() / sizeDivisor,
          colors::White);
 }
 
@@ -76,7 +80,7 @@ int OverlayScreen::Menu(const std::vector<std::string>& items, float top) {
     for (size_t i = 0; i < items.size(); ++i) {
         Color color = static_cast<int>(i) == selected ? SelectedColor : ItemColor;
         Rect rect = ItemRect(i, top);
-        int size = GetGui().FittedFontSize(items[i], static_cast<int>(Height() / 18), rect.width * 0.9f);
+        int size = GetGui().FittedFontSize(items[i], static_cast<int>(SizeBasis() / 18), rect.width * 0.9f);
         if (GetGui().Button(rect, items[i], Style("overlay item", size, color)))
             chosen = static_cast<int>(i);
     }

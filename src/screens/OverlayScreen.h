@@ -26,6 +26,8 @@ class OverlayScreen : public Behaviour {
 
     float Width() const;
     float Height() const;
+    // What the texts are sized from: the height, in portrait the width, so that they fit across.
+    float SizeBasis() const;
     void Veil();
     void Heading(const std::string& text, float top);
     void Line(const std::string& text, float top, float sizeDivisor = 30);

@@ -1,12 +1,20 @@
 #pragma once
 // The one layout both screens place everything with: seven full-width bands, two square corner
 // buttons, a wide panel in the lowest band and font sizes, all from the current screen size.
+//
+// Places down the screen come from the height H; sizes come from S = min(W, H). In landscape S
+// is H, so every rectangle and font size is the height-only one. In portrait S is the width:
+// each text, button and image has the size it would have on a landscape screen as high as this
+// one is wide, so it fits across, while the bands still share out the whole height and the
+// corner buttons stay in the bottom corners. A wide panel is centred in band 7, and in portrait
+// it is kept to the bottom strip between the corner buttons (less a gap on each side), which is
+// where the game-over screen takes its taps.
 #include "platform/Backend.h"
 #include "platform/Math.h"
 
 class Input;
 
-// Divisors of the screen height for the font sizes: trunc(H / divisor).
+// Divisors of the size S for the font sizes: trunc(S / divisor).
 namespace fontsize {
 inline constexpr float Glyphs = 3.75f;   // the direction-arrow glyphs
 inline constexpr float Title = 7.5f;     // the game title, "+2", "+1", "GAME OVER"
@@ -17,23 +25,28 @@ inline constexpr float Credits = 33.75f; // the version and credits line
 
 class ScreenLayout {
   public:
-    explicit ScreenLayout(ScreenSize screen) : W(screen.width), H(screen.height) {}
+    explicit ScreenLayout(ScreenSize screen) : W(screen.width), H(screen.height), S(screen.ShorterSide()) {}
 
     int Width() const { return W; }
     int Height() const { return H; }
+    // What sizes are taken from: H in landscape, W in portrait.
+    int Size() const { return S; }
+    bool IsPortrait() const { return W < H; }
 
     int BandHeight() const { return H / 7; }
     // Band 1 (top) to 7, stacked from the top edge; the remainder is left empty at the bottom.
     Rect Band(int k) const;
-    int CornerSide() const { return H / 6; }
+    int CornerSide() const { return S / 6; }
     Rect BottomLeftSquare() const;
     Rect BottomRightSquare() const;
-    // The wide panel sits in the middle of band 7; its width and x are each screen's own.
-    int PanelTop() const { return 6 * BandHeight() + H / 28; }
-    int PanelHeight() const { return H / 14; }
+    // The wide panel sits in the middle of band 7 (in landscape S is H and the centring term 0).
+    int PanelTop() const { return 6 * BandHeight() + H / 28 + (H / 14 - PanelHeight()) / 2; }
+    int PanelHeight() const { return S / 14; }
+    // The widest a panel may be: the screen's width, in portrait the room between the corners.
+    int PanelWidthLimit() const { return IsPortrait() ? W - 2 * (CornerSide() + CornerSide() / 8) : W; }
 
-    int DefaultFontSize() const { return H / 15; }
-    int FontSize(float divisor) const { return static_cast<int>(static_cast<float>(H) / divisor); }
+    int DefaultFontSize() const { return S / 15; }
+    int FontSize(float divisor) const { return static_cast<int>(static_cast<float>(S) / divisor); }
 
     // A touch position (bottom-left origin) above the strip that holds the corner squares.
     bool IsAboveBottomStrip(Vec2 touch) const { return touch.y > static_cast<float>(CornerSide()); }
@@ -42,5 +55,5 @@ class ScreenLayout {
     static bool KeyStartsGame(const Input& input);
 
   private:
-    int W, H;
+    int W, H, S;
 };

@@ -22,9 +22,10 @@ int Wrap(int level) {
 }
 } // namespace
 
-Rect SettingsScreen::GearRect(int width, int height) {
-    float side = static_cast<float>(height / 12), margin = static_cast<float>(height / 60);
-    return {static_cast<float>(width) - side - margin, margin, side, side};
+Rect SettingsScreen::GearRect(ScreenSize screen) {
+    int S = screen.ShorterSide();
+    float side = static_cast<float>(S / 12), margin = static_cast<float>(S / 60);
+    return {static_cast<float>(screen.width) - side - margin, margin, side, side};
 }
 
 void SettingsScreen::OnFrame() {
@@ -37,7 +38,7 @@ void SettingsScreen::OnFrame() {
     if (Time().FramePaused())
         return;
     ScreenSize screen = GetWorld().Screen();
-    Rect gear = GearRect(screen.width, screen.height);
+    Rect gear = GearRect(screen);
     bool gearTouched = input.TouchCount() == 1 && input.GetTouch(0).phase == TouchPhase::Began &&
                        gear.Contains({input.GetTouch(0).position.x,
                                       static_cast<float>(screen.height) - input.GetTouch(0).position.y});
@@ -99,7 +100,7 @@ void SettingsScreen::OnGui() {
     if (!IsOpen()) {
         GetGui().SetColor(GearColor);
         if (GearTexture)
-            GetGui().DrawTexture(GearRect(screen.width, screen.height), GearTexture);
+            GetGui().DrawTexture(GearRect(screen), GearTexture);
         return;
     }
     float h = Height();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Backend.h"
 #include "platform/Math.h"
 #include "screens/OverlayScreen.h"
 
@@ -12,7 +13,7 @@ class SettingsScreen : public OverlayScreen {
     Color GearColor = colors::White;      // authored
 
     // The gear's square, top-right, where the title screen draws nothing.
-    static Rect GearRect(int width, int height);
+    static Rect GearRect(ScreenSize screen);
 
   private:
     void OnFrame() override;

@@ -41,6 +41,58 @@ TEST(ScreenLayout, PlacesBandsCornersPanelAndFontSizesByTheScreenHeight) {
     }
 }
 
+TEST(ScreenLayout, InLandscapeEverySizeAndPlaceIsTheHeightOnlyOne) {
+    const ScreenSize sizes[] = {{640, 360},   {800, 800},   {1024, 768},
+                                {1280, 1024}, {2560, 1080}, {3840, 2160}};
+    for (ScreenSize screen : sizes) {
+        SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height);
+        ScreenLayout layout(screen);
+        int W = screen.width, H = screen.height;
+        EXPECT_FALSE(layout.IsPortrait());
+        EXPECT_EQ(layout.Size(), H);
+        for (int k = 1; k <= 7; ++k)
+            EXPECT_EQ(layout.Band(k), (Rect{0, static_cast<float>((k - 1) * (H / 7)), static_cast<float>(W),
+                                            static_cast<float>(H / 7)}));
+        auto side = static_cast<float>(H / 6);
+        EXPECT_EQ(layout.BottomLeftSquare(), (Rect{0, static_cast<float>(H - H / 6), side, side}));
+        EXPECT_EQ(layout.BottomRightSquare(),
+                  (Rect{static_cast<float>(W - H / 6), static_cast<float>(H - H / 6), side, side}));
+        EXPECT_EQ(layout.PanelTop(), 6 * (H / 7) + H / 28);
+        EXPECT_EQ(layout.PanelHeight(), H / 14);
+        // Both screens' panels (H / 2 and H / 1.25 wide) keep their width.
+        EXPECT_GE(layout.PanelWidthLimit(), H);
+        EXPECT_EQ(layout.DefaultFontSize(), H / 15);
+        for (float divisor :
+             {fontsize::Glyphs, fontsize::Title, fontsize::Large, fontsize::Small, fontsize::Credits})
+            EXPECT_EQ(layout.FontSize(divisor), static_cast<int>(static_cast<float>(H) / divisor)) << divisor;
+    }
+}
+
+TEST(ScreenLayout, InPortraitSizesComeFromTheWidthAndPanelsStayBetweenTheCorners) {
+    struct Case {
+        ScreenSize screen;
+        int band, side, panelTop, panelHeight, panelLimit, title;
+    };
+    const Case cases[] = {
+        // Band 7 is 1092 to 1274; the 51 high panel is centred in it.
+        {{720, 1280}, 182, 120, 1157, 51, 450, 96},
+        {{390, 844}, 120, 65, 766, 27, 244, 52},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.width);
+        ScreenLayout layout(c.screen);
+        EXPECT_TRUE(layout.IsPortrait());
+        EXPECT_EQ(layout.Size(), c.screen.width);
+        EXPECT_EQ(layout.Band(7).height, static_cast<float>(c.band)) << "the bands share out the height";
+        EXPECT_EQ(layout.CornerSide(), c.side);
+        EXPECT_EQ(layout.BottomRightSquare().y, static_cast<float>(c.screen.height - c.side));
+        EXPECT_EQ(layout.PanelTop(), c.panelTop);
+        EXPECT_EQ(layout.PanelHeight(), c.panelHeight);
+        EXPECT_EQ(layout.PanelWidthLimit(), c.panelLimit);
+        EXPECT_EQ(layout.FontSize(fontsize::Title), c.title);
+    }
+}
+
 TEST(ScreenLayout, StartsAGameOnlyByOneFreshTouchAboveTheBottomStrip) {
     ScreenLayout layout({1920, 1080}); // the bottom strip is 180 high
     struct Case {

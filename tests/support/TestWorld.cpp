@@ -23,6 +23,20 @@ void TestWorld::Script(const std::string& lines) {
     world.AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().RunTime(), input); });
 }
 
+void TestWorld::Press(KeyCode key) {
+    NextFrameInput([key](Input& input) { input.KeyDown(key); });
+    Frames(1);
+    NextFrameInput([key](Input& input) { input.KeyUp(key); });
+    Frames(2);
+}
+
+void TestWorld::Tap(Vec2 at) {
+    NextFrameInput([at](Input& input) { input.TouchDown(0, at); });
+    Frames(1);
+    NextFrameInput([](Input& input) { input.TouchUp(0); });
+    Frames(2);
+}
+
 void ResetGameWideFields() {
     GameWideFields().ResetAll();
 }

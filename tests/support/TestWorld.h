@@ -31,6 +31,10 @@ class TestWorld {
     void Script(const std::string& lines);
     // An input event for the next frame, fed where the backend's events go.
     void NextFrameInput(std::function<void(Input&)> event) { pendingInput.push_back(std::move(event)); }
+    // The key down for one frame, then up, then one frame more for what it started.
+    void Press(KeyCode key);
+    // A finger down at the point (bottom-left origin) for one frame, then lifted, then one frame more.
+    void Tap(Vec2 at);
 
   private:
     HeadlessBackend backend;

@@ -1,0 +1,304 @@
+// The screens on portrait and landscape screens. In portrait every screen the app shows keeps
+// what it draws inside the screen, each text inside its rectangle, and nothing it draws partly
+// over another thing of the same layer; in landscape the layout is the height-only one.
+#include "support/TestWorld.h"
+
+#include "craft/ControlScript.h"
+#include "platform/LeaderboardOverlay.h"
+#include "platform/Store.h"
+#include "rules/ScoringScript.h"
+#include "rules/StoredSettings.h"
+#include "scenes/Scenes.h"
+#include "screens/GUI_Game.h"
+#include "screens/GUI_Start.h"
+#include "screens/ScreenLayout.h"
+#include "screens/SettingsScreen.h"
+#include "shell/Game.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+std::string Describe(const GuiCall& call) {
+    std::ostringstream text;
+    text << OpName(call.op) << " \"" << (call.texture ? call.texture->Name() : call.text) << "\" at ("
+         << call.rect.x << ", " << call.rect.y << ", " << call.rect.width << ", " << call.rect.height << ")";
+    return text.str();
+}
+
+struct Element {
+    Rect box;
+    std::string what;
+};
+
+bool Inside(Rect inner, Rect outer) {
+    const float slack = 0.5f; // float centring may put a text half a pixel off
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+           inner.x + inner.width <= outer.x + outer.width + slack &&
+           inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+bool Overlap(Rect a, Rect b) {
+    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0.5f && h > 0.5f;
+}
+
+// One frame of the app at one screen size, read back from its GUI calls.
+class Frame {
+  public:
+    Frame(std::string name, ScreenSize screen, const Gui& gui)
+        : name(std::move(name)), screen(screen), calls(gui.Calls()) {
+        for (const GuiCall& call : calls)
+            Add(call, gui);
+    }
+
+    const std::string& Name() const { return name; }
+
+    // Where the images of this name and the empty buttons were drawn, in the order of drawing.
+    std::vector<Rect> Drawn(const std::string& texture) const {
+        std::vector<Rect> rects;
+        for (const GuiCall& call : calls)
+            if (call.op == GuiCall::Op::Texture
+                    ? call.texture->Name() == texture
+                    : call.op == GuiCall::Op::Button && texture.empty() && call.text.empty())
+                rects.push_back(call.rect);
+        return rects;
+    }
+
+    // Every rectangle and every text inside the screen; every text inside its rectangle's width.
+    void ExpectInsideTheScreen() const {
+        Rect whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+        for (const auto& layer : layers)
+            for (const Element& element : layer)
+                EXPECT_TRUE(Inside(element.box, whole))
+                    << name << ": " << element.what << " leaves the screen";
+        for (const std::string& fault : textFaults)
+            ADD_FAILURE() << name << ": " << fault;
+    }
+
+    // Within a layer, two things may only meet where one lies wholly on the other (a text on its
+    // image or button, an image under its larger button).
+    void ExpectNoOverlap() const {
+        for (const auto& layer : layers)
+            for (size_t i = 0; i < layer.size(); ++i)
+                for (size_t j = i + 1; j < layer.size(); ++j) {
+                    Rect a = layer[i].box, b = layer[j].box;
+                    if (Overlap(a, b) && !Inside(a, b) && !Inside(b, a))
+                        ADD_FAILURE()
+                            << name << ": " << layer[i].what << " and " << layer[j].what << " overlap";
+                }
+    }
+
+    bool Shows(const std::string& text) const {
+        for (const auto& layer : layers)
+            for (const Element& element : layer)
+                if (element.what.find("\"" + text + "\"") != std::string::npos)
+                    return true;
+        return false;
+    }
+
+  private:
+    void Add(const GuiCall& call, const Gui& gui) {
+        bool wholeScreen = call.op == GuiCall::Op::Texture &&
+                           call.rect.width >= static_cast<float>(screen.width) &&
+                           call.rect.height >= static_cast<float>(screen.height);
+        // A veil or backdrop over everything starts a layer of its own: what lies under it is dimmed.
+        if (wholeScreen || layers.empty())
+            layers.emplace_back();
+        std::string what = Describe(call);
+        bool hasText = call.op != GuiCall::Op::Texture && !call.text.empty();
+        if (!hasText || call.buttonBox)
+            layers.back().push_back({call.rect, what});
+        if (hasText)
+            AddText(call, gui, what);
+    }
+
+    // The text as drawn: its measured width placed by its alignment, its lines centred.
+    void AddText(const GuiCall& call, const Gui& gui, const std::string& what) {
+        std::optional<float> width = gui.TextWidth(call.text, call.fontSize);
+        ASSERT_TRUE(width) << "the GUI font is missing";
+        if (*width > call.rect.width + 0.5f)
+            textFaults.push_back(what + " at size " + std::to_string(call.fontSize) + " is " +
+                                 std::to_string(*width) + " wide");
+        float lines = static_cast<float>(1 + std::count(call.text.begin(), call.text.end(), '\n'));
+        float height = lines * static_cast<float>(call.fontSize);
+        float x = call.rect.x;
+        if (call.alignment == TextAlignment::Center)
+            x += (call.rect.width - *width) / 2;
+        if (call.alignment == TextAlignment::Right)
+            x += call.rect.width - *width;
+        layers.back().push_back({{x, call.rect.y + (call.rect.height - height) / 2, *width, height}, what});
+    }
+
+    std::string name;
+    ScreenSize screen;
+    std::vector<GuiCall> calls;
+    std::vector<std::vector<Element>> layers;
+    std::vector<std::string> textFaults;
+};
+
+// The whole app, as the game installs it, stepped through every screen it shows.
+class App {
+  public:
+    explicit App(ScreenSize size) : screen(size), world(size) {
+        ResetGameWideFields();
+        InstallGame(world.Engine(), Options{});
+    }
+
+    void VisitEveryScreen() {
+        SplashAndTitle();
+        Game();
+    }
+
+    std::vector<Frame> frames;
+
+    const Frame& Taken(const std::string& name) const {
+        return *std::find_if(frames.begin(), frames.end(),
+                             [&](const Frame& frame) { return frame.Name() == name; });
+    }
+
+  private:
+    // The splash with the photosensitivity notice over it, then the title in every mode with its
+    // settings, its quit prompt and a full leaderboard.
+    void SplashAndTitle() {
+        world.Engine().LoadScene(scene::Splash);
+        world.Advance(0.5);
+        Take("splash and notice");
+        world.Press(KeyCode::Return);
+        for (int mode = 3; mode >= 0; --mode) {
+            world.GetStore().SetInt(stored::SelectedMode, mode);
+            world.Engine().LoadScene(scene::Title);
+            world.Advance(0.5);
+            Take("title in mode " + std::to_string(mode));
+        }
+        world.Press(KeyCode::S);
+        Take("settings");
+        world.Press(KeyCode::Escape);
+        world.Press(KeyCode::Escape);
+        Take("quit prompt");
+        world.Press(KeyCode::Return); // stay
+        TakeWithFullLeaderboard();
+    }
+
+    // The first game's still start, play with every display up, the pause, the game over with its
+    // advert, every prompt text, the rewarded video and the thanks.
+    void Game() {
+        world.Press(KeyCode::Return);
+        world.Frames(2);
+        Take("the still start");
+        ScoringScript::Score = 88888; // wide digits
+        ControlScript::ShowHowMuchScoreDouble = true;
+        GUI_Game::ShowDirectionArrows = true;
+        ControlScript::Started = true;
+        world.Frames(1);
+        Take("play");
+        world.Press(KeyCode::Escape);
+        Take("pause");
+        world.Press(KeyCode::Escape);
+        for (double limit = world.Now() + 300; !ScoringScript::ShowGameOverGUI && world.Now() < limit;)
+            world.Frames(1);
+        ASSERT_TRUE(ScoringScript::ShowGameOverGUI) << "the game did not end";
+        world.Advance(1);
+        Take("game over and its advert");
+        world.Advance(5);
+        GameOverPrompts();
+        ScreenLayout layout(screen);
+        world.Tap({static_cast<float>(screen.width) / 2, static_cast<float>(layout.CornerSide()) / 2});
+        world.Advance(1);
+        Take("rewarded video");
+        world.Advance(6);
+        Take("thanks");
+    }
+
+    void GameOverPrompts() {
+        ScoringScript::Score = ScoringScript::BestScore = 88888;
+        auto* display = world.Engine().Find("Display")->Get<GUI_Game>();
+        std::vector<std::string> prompts{">>> WATCH AD <<<", "TO SUPPORT THIS GAME"};
+        for (auto list : {GUI_Game::ThankYouStringArray1, GUI_Game::ThankYouStringArray2})
+            prompts.insert(prompts.end(), list.begin(), list.end());
+        for (const std::string& prompt : prompts) {
+            display->WatchAdString = prompt; // the prompt's loop sets it again a second later
+            world.Frames(1);
+            Take("game over saying " + prompt);
+        }
+    }
+
+    // The engine's own leaderboard, drawn over the title as the services draw it.
+    void TakeWithFullLeaderboard() {
+        LeaderboardOverlay board(world.Engine());
+        std::vector<LeaderboardRow> rows;
+        for (int rank = 1; rank <= static_cast<int>(LeaderboardOverlay::RowsShown); ++rank)
+            rows.push_back({std::to_string(rank) + ".", "1,888,888", "2026-12-24"});
+        board.Show(rows, {"You: 88.", "88,888", "2026-12-24"}, "");
+        world.Frames(1);
+        board.OnGui();
+        Take("leaderboard");
+    }
+
+    void Take(const std::string& name) { frames.emplace_back(name, screen, world.Engine().GetGui()); }
+
+    ScreenSize screen;
+    TestWorld world;
+};
+} // namespace
+
+TEST(ScreenOrientation, InPortraitEveryScreenFitsAndNothingOverlaps) {
+    const ScreenSize sizes[] = {{720, 1280}, {1080, 1920}, {390, 844}, {600, 800}, {960, 1000}};
+    for (ScreenSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        App app(size);
+        app.VisitEveryScreen();
+        ASSERT_FALSE(app.frames.empty());
+        for (const Frame& frame : app.frames) {
+            frame.ExpectInsideTheScreen();
+            frame.ExpectNoOverlap();
+        }
+        // The run reached every screen it says it took.
+        auto shown = [&](const std::string& text) {
+            return std::any_of(app.frames.begin(), app.frames.end(),
+                               [&](const Frame& frame) { return frame.Shows(text); });
+        };
+        for (const char* text :
+             {"PHOTOSENSITIVITY NOTICE", "KELPIRA", "WIREFRAME MODE 3", "SETTINGS", "QUIT KELPIRA?",
+              "High scores", "STEER: LEFT/RIGHT, A/D, A MOUSE BUTTON HELD ON A SIDE, OR A PAD", "+2", " <",
+              "PAUSED", "GAME OVER", "Thanks for playing!", "GRATEFUL FOR YOUR SUPPORT!", "Rewarded video"})
+            EXPECT_TRUE(shown(text)) << "never drawn: " << text;
+    }
+}
+
+TEST(ScreenOrientation, InLandscapeTheScreensKeepTheHeightOnlyPlaces) {
+    const ScreenSize sizes[] = {{640, 360}, {800, 800}, {1024, 768}, {1280, 720}, {2560, 1080}};
+    for (ScreenSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        App app(size);
+        app.VisitEveryScreen();
+        int W = size.width, H = size.height;
+        auto f = [](auto value) { return static_cast<float>(value); };
+        Rect left{0, f(H - H / 6), f(H / 6), f(H / 6)}, right{f(W - H / 6), f(H - H / 6), f(H / 6), f(H / 6)};
+        Rect modeButton{f(H / 6), f(H - H / 5), f(W - 2 * (H / 6)), f(H / 6)};
+
+        const Frame& title = app.Taken("title in mode 0");
+        EXPECT_EQ(title.Drawn("mode selector 1"),
+                  (std::vector<Rect>{{f((W - H / 2) / 2), f(6 * (H / 7) + H / 28), f(H / 2), f(H / 14)}}));
+        EXPECT_EQ(title.Drawn(""), (std::vector<Rect>{modeButton, left, right}));
+        EXPECT_EQ(title.Drawn("gear"),
+                  (std::vector<Rect>{{f(W) - f(H / 12) - f(H / 60), f(H / 60), f(H / 12), f(H / 12)}}));
+
+        const Frame& start = app.Taken("the still start");
+        float hint = f(H) / 3.75f;
+        EXPECT_EQ(start.Drawn("roll clockwise"), (std::vector<Rect>{{0, f(H / 2 - H / 8), hint, hint}}));
+        EXPECT_EQ(start.Drawn("roll anticlockwise"),
+                  (std::vector<Rect>{{f(W) - hint, f(H / 2 - H / 8), hint, hint}}));
+        float icon = f(H / 20), margin = f(H / 40);
+        EXPECT_EQ(start.Drawn("life"), (std::vector<Rect>{{margin, margin, icon, icon},
+                                                          {margin + icon * 1.3f, margin, icon, icon}}));
+
+        const Frame& over = app.Taken("game over saying >>> WATCH AD <<<");
+        float panel = f(H) / 1.25f;
+        EXPECT_EQ(over.Drawn("watch ad"),
+                  (std::vector<Rect>{{(f(W) - panel) * 0.5f, f(6 * (H / 7) + H / 28), panel, f(H / 14)}}));
+        EXPECT_EQ(over.Drawn(""), (std::vector<Rect>{left, right}));
+    }
+}
