@@ -12,7 +12,8 @@ struct DesktopGraphics {
     TextureCache textures;
     SceneRenderer scene{textures};
     GuiRenderer gui{textures, font};
-    RenderTarget frame;   // the window's frame, kept after the swap for ReadScreen
-    RenderTarget capture; // a frame drawn at a larger scale for a screenshot
-    RenderTarget image;   // a camera rendered on demand
+    RenderTarget frame;        // the window's frame, kept after the swap for ReadScreen
+    RenderTarget capture;      // a frame drawn at a larger scale for a screenshot
+    RenderTarget image;        // a camera rendered on demand
+    RenderTarget multisampled; // the cameras' 3D scene, resolved into the frame or a capture
 };

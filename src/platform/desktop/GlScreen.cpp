@@ -3,6 +3,7 @@
 #include "platform/World.h"
 #include "platform/desktop/DesktopGraphics.h"
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/SceneSamples.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +32,24 @@ bool GlScreen::Init(const std::string& fontPath, ScreenSize size, std::string& e
     if (!graphics->font.Open(fontPath, error) || !graphics->scene.Init(error) || !graphics->gui.Init(error))
         return false;
     graphics->frame.Resize(size.width, size.height);
+    ChooseSceneSamples();
     return true;
+}
+
+void GlScreen::ChooseSceneSamples() {
+    GLint offered = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &offered);
+    sceneSamples = SceneSamples(offered);
+    if (sceneSamples == 1)
+        DrawWithoutMultisampling("the GL driver offers " + std::to_string(offered) +
+                                 " samples a pixel at most");
+}
+
+void GlScreen::DrawWithoutMultisampling(const std::string& reason) {
+    sceneSamples = 1;
+    graphics->multisampled.Release();
+    Report("no " + std::to_string(WantedSceneSamples) + "x multisampling (" + reason +
+           "): 3D edges are drawn unsmoothed");
 }
 
 size_t GlScreen::CachedMeshCount() const {
@@ -61,13 +79,31 @@ void GlScreen::BeginFrame(ScreenSize size) {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (Multisampled())
+        ClearMultisampled(target);
+}
+
+// Cleared as the frame is: a first camera that clears depth only draws over black.
+void GlScreen::ClearMultisampled(const RenderTarget& like) {
+    RenderTarget& samples = graphics->multisampled;
+    if (!samples.Resize(like.Width(), like.Height(), sceneSamples)) {
+        DrawWithoutMultisampling("the driver cannot draw into a multisampled framebuffer");
+        return;
+    }
+    samples.Bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlScreen::DrawCamera(World& world, Camera& camera) {
     frameWorld = &world;
     RenderTarget& target = Target();
-    target.Bind();
-    graphics->scene.Draw(world, camera, target.Width(), target.Height(), Scale(), frame);
+    RenderTarget& drawn = Multisampled() ? graphics->multisampled : target;
+    drawn.Bind();
+    graphics->scene.Draw(world, camera, drawn.Width(), drawn.Height(), Scale(), frame);
+    // Each camera's view lands in the target at once; a depth-only camera after it goes on
+    // drawing over the samples.
+    if (&drawn != &target)
+        drawn.ResolveInto(target);
 }
 
 void GlScreen::DrawGui(const std::vector<GuiCall>& calls) {

@@ -11,7 +11,9 @@ struct DesktopGraphics;
 
 // A frame drawn with the GL renderer, shared by the desktop and browser backends: the scene and
 // the GUI go into an offscreen framebuffer first, so the last frame can be read back after it
-// was presented, and a screenshot frame is drawn at an integer scale.
+// was presented, and a screenshot frame is drawn at an integer scale. The cameras draw into a
+// multisampled framebuffer where the driver offers 4x, resolved before the GUI goes on top; a
+// screenshot drawn larger than the window is smooth enough without it.
 class GlScreen {
   public:
     GlScreen();
@@ -44,6 +46,10 @@ class GlScreen {
     };
     class RenderTarget& Target();
     float Scale() const;
+    void ChooseSceneSamples();
+    bool Multisampled() const { return sceneSamples > 1 && Scale() == 1; }
+    void ClearMultisampled(const RenderTarget& like);
+    void DrawWithoutMultisampling(const std::string& reason);
     void FinishCapture();
     void Report(const std::string& warning);
 
@@ -52,4 +58,5 @@ class GlScreen {
     std::optional<Capture> activeCapture;
     World* frameWorld = nullptr; // the world of the frame being drawn, for its log
     uint64_t frame = 0;
+    int sceneSamples = 1;
 };

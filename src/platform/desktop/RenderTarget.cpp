@@ -19,32 +19,52 @@ void RenderTarget::Release() {
     width = height = 0;
 }
 
-void RenderTarget::Resize(int newWidth, int newHeight) {
+namespace {
+GLuint MakeRenderbuffer(GLenum format, int width, int height, int samples) {
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    return renderbuffer;
+}
+} // namespace
+
+bool RenderTarget::Resize(int newWidth, int newHeight, int newSamples) {
     newWidth = std::max(newWidth, 1);
     newHeight = std::max(newHeight, 1);
-    if (framebuffer && newWidth == width && newHeight == height)
-        return;
+    if (framebuffer && newWidth == width && newHeight == height && newSamples == samples)
+        return true;
     Release();
     width = newWidth;
     height = newHeight;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    samples = newSamples;
+    color = MakeRenderbuffer(GL_RGBA8, width, height, samples);
+    depth = MakeRenderbuffer(GL_DEPTH_COMPONENT24, width, height, samples);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
     glClearColor(0, 0, 0, 1);
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
 }
 
 void RenderTarget::Bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
+}
+
+void RenderTarget::ResolveInto(const RenderTarget& single) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, single.framebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, single.width, single.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
 }
 
 Image RenderTarget::Read(Rect rect) const {

@@ -4,7 +4,8 @@
 
 #include "platform/desktop/Gl.h"
 
-// An offscreen framebuffer: RGBA8 colour and 24-bit depth, resized on demand.
+// An offscreen framebuffer: RGBA8 colour and 24-bit depth, resized on demand, with one sample a
+// pixel or several (multisampled, to be resolved into a single-sample target before it is read).
 class RenderTarget {
   public:
     RenderTarget() = default;
@@ -12,9 +13,12 @@ class RenderTarget {
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
-    // Keeps the content when the size is unchanged.
-    void Resize(int width, int height);
+    // Keeps the content when the size and the samples are unchanged; false when the driver cannot
+    // draw into the framebuffer made.
+    bool Resize(int width, int height, int samples = 1);
     void Bind() const;
+    // Averages this target's samples into the other's pixels, of the same size.
+    void ResolveInto(const RenderTarget& single) const;
     GLuint Framebuffer() const { return framebuffer; }
     int Width() const { return width; }
     int Height() const { return height; }
@@ -22,12 +26,12 @@ class RenderTarget {
     // A rectangle with its origin bottom-left, clipped to the target; the image has row 0 at the top.
     Image Read(Rect rect) const;
     Image ReadAll() const { return Read({0, 0, static_cast<float>(width), static_cast<float>(height)}); }
-
-  private:
+    // Frees the GPU's memory; the next Resize makes the target again.
     void Release();
 
+  private:
     GLuint framebuffer = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
+    int width = 0, height = 0, samples = 1;
 };
 
 // The framebuffer and viewport in use, put back when this goes out of scope.

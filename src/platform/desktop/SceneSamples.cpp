@@ -1,0 +1,5 @@
+#include "platform/desktop/SceneSamples.h"
+
+int SceneSamples(int offered) {
+    return offered >= WantedSceneSamples ? WantedSceneSamples : 1;
+}

@@ -1,0 +1,44 @@
+#include "WindowFixture.h"
+
+#include "platform/desktop/SceneSamples.h"
+
+namespace {
+// Pixels that are neither of the two colours but a mix of them, as a smoothed edge has.
+int Mixes(const Image& image, Color a, Color b) {
+    int count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            Color c = image.GetPixel(x, y);
+            float share = (c.r - b.r) / (a.r - b.r); // of a; the colours differ in red
+            Color mix{b.r + (a.r - b.r) * share, b.g + (a.g - b.g) * share, b.b + (a.b - b.b) * share, 1};
+            count += share > 0.1f && share < 0.9f && Near(c, mix, 4 / 255.0f);
+        }
+    return count;
+}
+} // namespace
+
+TEST(SceneSamples, FourWhereTheDriverOffersThemElseAPlainRender) {
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 4}, {8, 4}, {32, 4}, {-1, 1}};
+    for (auto [offered, samples] : cases)
+        EXPECT_EQ(SceneSamples(offered), samples) << offered << " offered";
+}
+
+using Multisampling = WindowTest;
+
+TEST_F(Multisampling, ATiltedBoxHasSmoothEdgesInTheFrameThatAPlainRenderLacks) {
+    Camera& camera = AddCamera(colors::Blue);
+    MeshRenderer& box = AddBox({0, 0, 6}, Unlit(colors::Red));
+    box.GetTransform().SetEulerAngles({0, 0, 20});
+
+    Image frame = Frame();
+    EXPECT_TRUE(PixelIs(frame, Width / 2, Height / 2, colors::Red));
+    EXPECT_TRUE(PixelIs(frame, 2, 2, colors::Blue));
+    // Four slanted edges, each some 50 pixels long: a mixed pixel or two at every step along them.
+    EXPECT_GT(Mixes(frame, colors::Red, colors::Blue), 100);
+
+    // A camera rendered on demand is drawn one sample a pixel: only the two colours.
+    Image plain = camera.RenderToImage();
+    ASSERT_EQ(plain.Width(), Width);
+    EXPECT_EQ(Mixes(plain, colors::Red, colors::Blue), 0);
+    EXPECT_EQ(CountNear(plain, colors::Red) + CountNear(plain, colors::Blue), Width * Height);
+}
