@@ -6,6 +6,7 @@
 #include "scenes/Scenes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -100,6 +101,34 @@ float Clearance(const std::vector<AutoplayBot::ObstacleBox>& obstacles, std::ini
             clearance = std::min(clearance, DistanceToBox(box, sphere) - radius);
     return clearance;
 }
+
+// The rolls tried for the pair of spheres, every RollStep degrees of a half turn.
+constexpr int RollStep = 3;
+constexpr int RollCount = 180 / RollStep;
+const std::array<Quat, RollCount>& RollsTried() {
+    static const std::array<Quat, RollCount> rolls = [] {
+        std::array<Quat, RollCount> made;
+        for (int i = 0; i < RollCount; ++i)
+            made[i] = AngleAxis(static_cast<float>(i * RollStep), axis::Forward);
+        return made;
+    }();
+    return rolls;
+}
+
+// A roll's clearance less its turning cost, or null as soon as the nearer obstacles show it to be
+// no better than `atMost` or below `below`: more obstacles can only lower it.
+std::optional<float> RollScore(const std::vector<AutoplayBot::ObstacleBox>& obstacles, Vec3 at, Vec3 side,
+                               float radius, float turnCost, float atMost, float below) {
+    float clearance = std::numeric_limits<float>::infinity();
+    for (const AutoplayBot::ObstacleBox& box : obstacles)
+        for (Vec3 sphere : {at + side, at - side}) {
+            clearance = std::min(clearance, DistanceToBox(box, sphere) - radius);
+            float score = clearance - turnCost;
+            if (score <= atMost || score < below)
+                return std::nullopt;
+        }
+    return clearance - turnCost;
+}
 } // namespace
 
 void AutoplayBot::Feed(World& world, Input& input) {
@@ -174,20 +203,26 @@ std::optional<float> AutoplayBot::ClearRoll(World&, GameObject& craft, GameObjec
     Quat heading = LookRotation(toGate);
     float radius = SphereRadiusOf(craft), offset = SphereOffsetOf(craft);
     float roll = craft.GetTransform().EulerAngles().z;
-    std::optional<float> best;
-    float bestScore = -std::numeric_limits<float>::infinity();
-    for (float candidate = 0; candidate < 180; candidate += 3) {
-        Quat rolled = heading * AngleAxis(candidate, axis::Forward);
-        Vec3 side = rolled * Vec3(offset, 0, 0);
-        float clearance = Clearance(obstacles, {at + side, at - side}, radius);
+    auto score = [&](int index, float atMost, float below) {
+        float candidate = static_cast<float>(index * RollStep);
+        Vec3 side = heading * RollsTried()[index] * Vec3(offset, 0, 0);
         float turn = std::min(std::abs(Wrap180(candidate - roll)), std::abs(Wrap180(candidate + 180 - roll)));
+        return RollScore(obstacles, at, side, radius, TurnCost * turn, atMost, below);
+    };
+    // The last frame's choice is scored first: a roll scoring below it cannot be the best, so most
+    // are given up after an obstacle or two. The best is still the first with the highest score.
+    constexpr float None = -std::numeric_limits<float>::infinity();
+    float floor = score(lastRoll, None, None).value_or(None);
+    std::optional<float> best;
+    float bestScore = None;
+    for (int index = 0; index < RollCount; ++index)
         // The most room, and of two nearly as good the one that needs less turning.
-        float score = clearance - TurnCost * turn;
-        if (score > bestScore) {
-            bestScore = score;
-            best = candidate;
+        if (std::optional<float> candidateScore = score(index, bestScore, floor);
+            candidateScore && *candidateScore > bestScore) {
+            bestScore = *candidateScore;
+            best = static_cast<float>(index * RollStep);
+            lastRoll = index;
         }
-    }
     return best;
 }
 

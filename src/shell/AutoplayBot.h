@@ -50,4 +50,5 @@ class AutoplayBot {
     Steer held = Steer::None;
     double nextContinuePress = 0;
     std::vector<ObstacleBox> obstacles; // the gate in view's, kept to spare an allocation a frame
+    int lastRoll = 0;                   // the index of the roll chosen last
 };
