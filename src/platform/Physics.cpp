@@ -114,18 +114,22 @@ void Physics::TestWhenUseful(btBroadphasePair& pair, btCollisionDispatcher& disp
 
 void Physics::PlaceColliders() {
     // A collider that did not move sleeps: its bounds stay, and a pair of two sleepers keeps the
-    // contact points it had, so it is not tested again. One whose standing changed is tested
-    // again, as its pairs may not have been tested while they could call no handler.
+    // contact points it had, so it is not tested again. One that takes no part sleeps where it
+    // was, as its pairs are not tested. One whose standing changed is placed and tested again.
     for (Collider* collider : colliders) {
+        btCollisionObject& body = *collider->body;
+        unsigned standing = collider->StandingNow();
+        bool changed = collider->resized || standing != collider->standing;
+        collider->standing = standing;
+        if (!(standing & Collider::Live) && !changed) {
+            body.forceActivationState(ISLAND_SLEEPING);
+            continue;
+        }
+        collider->resized = false;
         Transform& transform = collider->GetTransform();
         btTransform placement(ToBullet(transform.Rotation()),
                               ToBullet(transform.TransformPoint(collider->center)));
-        btCollisionObject& body = *collider->body;
-        unsigned standing = collider->StandingNow();
-        bool moved =
-            collider->resized || standing != collider->standing || !(placement == body.getWorldTransform());
-        collider->resized = false;
-        collider->standing = standing;
+        bool moved = changed || !(placement == body.getWorldTransform());
         if (moved)
             body.setWorldTransform(placement);
         body.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
