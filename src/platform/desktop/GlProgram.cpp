@@ -54,30 +54,18 @@ bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std:
     return ok;
 }
 
-GLint GlProgram::Location(const char* name) {
-    auto found = locations.find(name);
-    if (found != locations.end())
-        return found->second;
-    GLint location = glGetUniformLocation(program, name);
-    locations.emplace(name, location);
-    return location;
+void GlProgram::Set(GLint location, int value) {
+    glUniform1i(location, value);
 }
-
-void GlProgram::Set(const char* name, int value) {
-    glUniform1i(Location(name), value);
+void GlProgram::Set(GLint location, float value) {
+    glUniform1f(location, value);
 }
-void GlProgram::Set(const char* name, float value) {
-    glUniform1f(Location(name), value);
+void GlProgram::Set(GLint location, const glm::vec3& value) {
+    glUniform3fv(location, 1, glm::value_ptr(value));
 }
-void GlProgram::Set(const char* name, const glm::vec3& value) {
-    glUniform3fv(Location(name), 1, glm::value_ptr(value));
+void GlProgram::Set(GLint location, Color value) {
+    glUniform4f(location, value.r, value.g, value.b, value.a);
 }
-void GlProgram::Set(const char* name, Color value) {
-    glUniform4f(Location(name), value.r, value.g, value.b, value.a);
-}
-void GlProgram::Set(const char* name, const glm::mat3& value) {
-    glUniformMatrix3fv(Location(name), 1, GL_FALSE, glm::value_ptr(value));
-}
-void GlProgram::Set(const char* name, const glm::mat4& value) {
-    glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(value));
+void GlProgram::Set(GLint location, const glm::mat4& value) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }

@@ -4,10 +4,10 @@
 #include "platform/desktop/Gl.h"
 #include <glm/glm.hpp>
 
-#include <map>
 #include <string>
 
-// A linked vertex + fragment shader pair with its uniform locations looked up once.
+// A linked vertex + fragment shader pair. Whoever draws with it looks its uniforms' locations up
+// once, after the link, and sets uniforms by location.
 class GlProgram {
   public:
     GlProgram() = default;
@@ -18,17 +18,16 @@ class GlProgram {
     // False, with the compiler's message in error, when the sources do not build.
     bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
     void Use() const { glUseProgram(program); }
+    // -1 for a uniform the program does not use; setting it then does nothing.
+    GLint Uniform(const char* name) const { return glGetUniformLocation(program, name); }
 
-    void Set(const char* name, int value);
-    void Set(const char* name, float value);
-    void Set(const char* name, const glm::vec3& value);
-    void Set(const char* name, Color value);
-    void Set(const char* name, const glm::mat3& value);
-    void Set(const char* name, const glm::mat4& value);
+    // Uniforms of the program in use.
+    static void Set(GLint location, int value);
+    static void Set(GLint location, float value);
+    static void Set(GLint location, const glm::vec3& value);
+    static void Set(GLint location, Color value);
+    static void Set(GLint location, const glm::mat4& value);
 
   private:
-    GLint Location(const char* name);
-
     GLuint program = 0;
-    std::map<std::string, GLint> locations;
 };

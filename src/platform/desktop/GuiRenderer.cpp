@@ -50,7 +50,10 @@ float LineStart(Rect rect, float width, TextAlignment alignment) {
 } // namespace
 
 bool GuiRenderer::Init(std::string& error) {
-    return program.Build(FlatVertexShader, FlatFragmentShader, error);
+    if (!program.Build(FlatVertexShader, FlatFragmentShader, error))
+        return false;
+    uniforms = FlatUniforms(program);
+    return true;
 }
 
 void GuiRenderer::Draw(const std::vector<GuiCall>& calls, int width, int height, float pixelScale,
@@ -64,9 +67,9 @@ void GuiRenderer::Draw(const std::vector<GuiCall>& calls, int width, int height,
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program.Use();
-    program.Set("uMatrix",
-                glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
-    program.Set("uTexture", 0);
+    GlProgram::Set(uniforms.matrix, glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height),
+                                               0.0f, -1.0f, 1.0f));
+    GlProgram::Set(uniforms.texture, 0);
     for (const GuiCall& call : calls) {
         Rect rect = Scaled(call.rect, pixelScale);
         if (call.op == GuiCall::Op::Texture) {
@@ -102,8 +105,8 @@ void GuiRenderer::DrawRect(Rect rect, Color color) {
     const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     scratch.clear();
     AppendQuad(scratch, corners, uvs, colors::White);
-    program.Set("uCoverage", 0);
-    program.Set("uColor", color);
+    GlProgram::Set(uniforms.coverage, 0);
+    GlProgram::Set(uniforms.color, color);
     batch.Draw(scratch);
 }
 
@@ -139,8 +142,8 @@ void GuiRenderer::DrawText(const GuiCall& call, Rect rect, float pixelScale) {
         baseline += atlas.LineHeight();
         start = end + 1;
     }
-    program.Set("uCoverage", 1);
-    program.Set("uColor", Multiply(call.textColor, call.tint));
+    GlProgram::Set(uniforms.coverage, 1);
+    GlProgram::Set(uniforms.color, Multiply(call.textColor, call.tint));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.Texture());
     batch.Draw(scratch);

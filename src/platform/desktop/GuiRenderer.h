@@ -3,6 +3,7 @@
 #include "platform/desktop/FlatBatch.h"
 #include "platform/desktop/Font.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/Shaders.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class GuiRenderer {
     TextureCache& textures;
     Font& font;
     GlProgram program;
+    FlatUniforms uniforms;
     FlatBatch batch;
     std::vector<FlatVertex> scratch;
 };

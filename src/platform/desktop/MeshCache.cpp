@@ -1,5 +1,8 @@
 #include "platform/desktop/MeshCache.h"
 
+#include "platform/desktop/MeshInstances.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -56,7 +59,7 @@ MeshCache::Uploaded MeshCache::Get(const std::shared_ptr<Mesh>& mesh, uint64_t f
         Upload(entry, *mesh);
     }
     entry.lastUsed = frame;
-    return {entry.vertexArray, entry.vertexCount};
+    return {entry.vertexArray, entry.vertexCount, entry.radius};
 }
 
 void MeshCache::Upload(Entry& entry, const Mesh& mesh) {
@@ -73,8 +76,12 @@ void MeshCache::Upload(Entry& entry, const Mesh& mesh) {
     Attribute(1, 3, offsetof(MeshVertex, normal));
     Attribute(2, 4, offsetof(MeshVertex, color));
     Attribute(3, 3, offsetof(MeshVertex, barycentric));
+    MeshInstances::EnableAttributes();
     glBindVertexArray(0);
     entry.vertexCount = static_cast<GLsizei>(vertices.size());
+    entry.radius = 0;
+    for (const MeshVertex& vertex : vertices)
+        entry.radius = std::max(entry.radius, glm::length(vertex.position));
 }
 
 void MeshCache::Free(Entry& entry) {

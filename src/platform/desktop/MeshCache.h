@@ -15,6 +15,7 @@ class MeshCache {
     struct Uploaded {
         GLuint vertexArray = 0;
         GLsizei vertexCount = 0;
+        float radius = 0; // of a sphere about the mesh's origin that holds it
     };
 
     MeshCache() = default;
@@ -33,6 +34,7 @@ class MeshCache {
         uint64_t lastUsed = 0;
         GLuint vertexArray = 0, buffer = 0;
         GLsizei vertexCount = 0;
+        float radius = 0;
     };
     static void Upload(Entry& entry, const Mesh& mesh);
     static void Free(Entry& entry);

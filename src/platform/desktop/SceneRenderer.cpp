@@ -89,8 +89,12 @@ const Material& MaterialOf(const Renderer& renderer) {
 } // namespace
 
 bool SceneRenderer::Init(std::string& error) {
-    return meshProgram.Build(MeshVertexShader, MeshFragmentShader, error) &&
-           flatProgram.Build(FlatVertexShader, FlatFragmentShader, error);
+    if (!meshProgram.Build(MeshVertexShader, MeshFragmentShader, error) ||
+        !flatProgram.Build(FlatVertexShader, FlatFragmentShader, error))
+        return false;
+    meshUniforms = MeshUniforms(meshProgram);
+    flatUniforms = FlatUniforms(flatProgram);
+    return true;
 }
 
 void SceneRenderer::Clear(const Camera& camera) {
@@ -108,8 +112,11 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
                          uint64_t frame) {
     Transform& eye = camera.GetTransform();
     Quat rotation = eye.Rotation();
-    View view{ProjectionMatrix(camera, static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
-                  ViewMatrix(eye.Position(), rotation),
+    glm::mat4 viewProjection =
+        ProjectionMatrix(camera, static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
+        ViewMatrix(eye.Position(), rotation);
+    View view{viewProjection,
+              Frustum(viewProjection),
               eye.Position(),
               rotation * axis::Right,
               rotation * axis::Up,
@@ -124,23 +131,23 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
     SetPolygonOutline(world.GetGraphics().wireframe);
 
     Collect(world, camera, view);
+    Prepare(view);
     SetBlend(Blend::Opaque);
-    for (MeshRenderer* renderer : opaque)
-        DrawMesh(*renderer, view);
-    // Farthest first; equally far ones in the order they were found.
-    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
-        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
-    });
+    meshProgram.Use();
+    for (const MeshRun& run : opaqueRuns)
+        DrawRun(run);
     for (const Blended& item : blended)
-        DrawBlended(*item.renderer, view);
+        DrawBlended(item, view);
 
     SetBlend(Blend::Opaque);
-    if (!onTop.empty()) {
+    if (!onTopRuns.empty()) {
         // Against a fresh depth buffer: in front of everything, and still hiding their own far sides.
         glClear(GL_DEPTH_BUFFER_BIT);
-        for (MeshRenderer* renderer : onTop)
-            DrawMesh(*renderer, view);
+        meshProgram.Use();
+        for (const MeshRun& run : onTopRuns)
+            DrawRun(run);
     }
+    glBindVertexArray(0);
     SetPolygonOutline(false);
 }
 
@@ -160,60 +167,127 @@ void SceneRenderer::Collect(GameObject& object, const View& view) {
         if (!renderer || !renderer->IsEnabled())
             continue;
         auto* mesh = dynamic_cast<MeshRenderer*>(renderer);
-        if (mesh && BlendOf(MaterialOf(*mesh).GetShader()) == Blend::Opaque) {
-            (MaterialOf(*mesh).drawnOnTop ? onTop : opaque).push_back(mesh);
+        const Material& material = MaterialOf(*renderer);
+        if (mesh && BlendOf(material.GetShader()) == Blend::Opaque) {
+            if (mesh->mesh)
+                (material.drawnOnTop ? onTop : opaque).push_back({&material, mesh});
             continue;
         }
         float distance = glm::length(object.GetTransform().Position() - view.position);
-        blended.push_back({distance, blended.size(), renderer});
+        blended.push_back({distance, blended.size(), renderer, {}});
     }
 }
 
-void SceneRenderer::DrawMesh(MeshRenderer& renderer, const View& view) {
-    if (!renderer.mesh)
-        return;
-    MeshCache::Uploaded uploaded = meshes.Get(renderer.mesh, view.frame);
-    if (uploaded.vertexCount == 0)
-        return;
-    const Material& material = MaterialOf(renderer);
-    Transform& transform = renderer.GetTransform();
-    glm::mat4 model = ModelMatrix(transform.Position(), transform.Rotation());
+// Puts the frame's instances on the GPU and sets what stays the same for the whole view.
+void SceneRenderer::Prepare(const View& view) {
+    instances.Clear();
+    Batch(opaque, opaqueRuns, view);
+    Batch(onTop, onTopRuns, view);
+    // Farthest first; equally far ones in the order they were found.
+    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+    });
+    for (Blended& item : blended)
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(item.renderer); mesh && mesh->mesh)
+            item.run = Single(*mesh, MaterialOf(*mesh), view.frame);
+    instances.Upload();
 
     meshProgram.Use();
-    meshProgram.Set("uModel", model);
-    meshProgram.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
-    meshProgram.Set("uViewProjection", view.viewProjection);
-    meshProgram.Set("uMode", static_cast<int>(ModeOf(material.GetShader())));
-    meshProgram.Set("uColor", BaseColor(material));
-    meshProgram.Set("uEmission", material.GetColor("_EmissionColor"));
-    meshProgram.Set("uWireColor", WireColor(material));
-    meshProgram.Set("uWireWidth", WireWidthPixels * view.pixelScale);
-    meshProgram.Set("uToLight", ToLight);
-    meshProgram.Set("uCameraPosition", view.position);
-    glBindVertexArray(uploaded.vertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, uploaded.vertexCount);
-    ++draw_calls::issued;
-    glBindVertexArray(0);
+    GlProgram::Set(meshUniforms.viewProjection, view.viewProjection);
+    GlProgram::Set(meshUniforms.wireWidth, WireWidthPixels * view.pixelScale);
+    GlProgram::Set(meshUniforms.toLight, ToLight);
+    GlProgram::Set(meshUniforms.cameraPosition, view.position);
+    flatProgram.Use();
+    GlProgram::Set(flatUniforms.matrix, view.viewProjection);
+    GlProgram::Set(flatUniforms.coverage, 0);
+    GlProgram::Set(flatUniforms.texture, 0);
+    materialSet = nullptr; // materials may have changed since the last view
 }
 
-void SceneRenderer::DrawBlended(Renderer& renderer, const View& view) {
-    SetBlend(BlendOf(MaterialOf(renderer).GetShader()));
-    if (auto* mesh = dynamic_cast<MeshRenderer*>(&renderer))
-        DrawMesh(*mesh, view);
-    else if (auto* sprite = dynamic_cast<SpriteRenderer*>(&renderer))
+// Sorts the meshes by material, then by mesh (each in the order first found, so that the picture
+// does not hang on addresses), and makes one instanced run of each mesh in each material, leaving
+// out the instances the view cannot show.
+void SceneRenderer::Batch(std::vector<MeshDraw>& draws, std::vector<MeshRun>& runs, const View& view) {
+    ranked.clear();
+    for (size_t i = 0; i < draws.size(); ++i)
+        draws[i].key = {Rank(draws[i].material), Rank(draws[i].renderer->mesh.get()),
+                        static_cast<uint32_t>(i)};
+    std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.key < b.key; });
+    runs.clear();
+    MeshCache::Uploaded uploaded;
+    bool runOpen = false; // the last run is of this draw's mesh and material
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const MeshDraw& draw = draws[i];
+        if (i == 0 || draws[i - 1].key.material != draw.key.material ||
+            draws[i - 1].key.mesh != draw.key.mesh) {
+            uploaded = meshes.Get(draw.renderer->mesh, view.frame);
+            runOpen = false;
+        }
+        Transform& transform = draw.renderer->GetTransform();
+        if (uploaded.vertexCount == 0 || !view.frustum.MayShow(transform.Position(), uploaded.radius))
+            continue;
+        if (!runOpen)
+            runs.push_back({draw.material, uploaded, instances.Size(), 0});
+        runOpen = true;
+        instances.Add(transform.Position(), transform.Rotation());
+        ++runs.back().count;
+    }
+}
+
+uint32_t SceneRenderer::Rank(const void* key) {
+    auto found = std::find(ranked.begin(), ranked.end(), key);
+    if (found != ranked.end())
+        return static_cast<uint32_t>(found - ranked.begin());
+    ranked.push_back(key);
+    return static_cast<uint32_t>(ranked.size() - 1);
+}
+
+SceneRenderer::MeshRun SceneRenderer::Single(MeshRenderer& renderer, const Material& material,
+                                             uint64_t frame) {
+    MeshRun run{&material, meshes.Get(renderer.mesh, frame), instances.Size(), 1};
+    Transform& transform = renderer.GetTransform();
+    instances.Add(transform.Position(), transform.Rotation());
+    return run;
+}
+
+void SceneRenderer::DrawRun(const MeshRun& run) {
+    if (run.uploaded.vertexCount == 0)
+        return;
+    UseMaterial(*run.material);
+    glBindVertexArray(run.uploaded.vertexArray);
+    instances.Point(run.first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, run.uploaded.vertexCount, run.count);
+    ++draw_calls::issued;
+}
+
+// The mesh program's colours, set again only when the material changes.
+void SceneRenderer::UseMaterial(const Material& material) {
+    if (&material == materialSet)
+        return;
+    materialSet = &material;
+    GlProgram::Set(meshUniforms.mode, static_cast<int>(ModeOf(material.GetShader())));
+    GlProgram::Set(meshUniforms.color, BaseColor(material));
+    GlProgram::Set(meshUniforms.emission, material.GetColor("_EmissionColor"));
+    GlProgram::Set(meshUniforms.wireColor, WireColor(material));
+}
+
+void SceneRenderer::DrawBlended(const Blended& item, const View& view) {
+    SetBlend(BlendOf(MaterialOf(*item.renderer).GetShader()));
+    if (item.run.count > 0) {
+        meshProgram.Use();
+        DrawRun(item.run);
+    } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(item.renderer)) {
         DrawSprite(*sprite, view);
-    else if (auto* particles = dynamic_cast<ParticleSystem*>(&renderer))
+    } else if (auto* particles = dynamic_cast<ParticleSystem*>(item.renderer)) {
         DrawParticles(*particles, view);
-    else if (auto* trail = dynamic_cast<TrailRenderer*>(&renderer))
+    } else if (auto* trail = dynamic_cast<TrailRenderer*>(item.renderer)) {
         DrawTrail(*trail, view);
+    }
 }
 
 void SceneRenderer::UseFlat(const View& view, const Material& material, bool repeat) {
     flatProgram.Use();
-    flatProgram.Set("uMatrix", view.viewProjection);
-    flatProgram.Set("uColor", BaseColor(material));
-    flatProgram.Set("uCoverage", 0);
-    flatProgram.Set("uTexture", 0);
+    GlProgram::Set(flatUniforms.color, BaseColor(material));
     textures.Bind(material.mainTexture, repeat, view.frame);
 }
 

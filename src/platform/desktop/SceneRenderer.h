@@ -1,8 +1,11 @@
 #pragma once
 #include "platform/Rendering.h"
 #include "platform/desktop/FlatBatch.h"
+#include "platform/desktop/Frustum.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/MeshCache.h"
+#include "platform/desktop/MeshInstances.h"
+#include "platform/desktop/Shaders.h"
 
 #include <glm/glm.hpp>
 
@@ -13,7 +16,9 @@ class GameObject;
 class TextureCache;
 class World;
 
-// Draws one camera's view of the world into the bound framebuffer.
+// Draws one camera's view of the world into the bound framebuffer: the opaque meshes sorted by
+// material and mesh, each mesh drawn once for all its instances in a material; then the blended
+// renderers far to near; then the meshes drawn on top. Meshes wholly outside the view are left out.
 class SceneRenderer {
   public:
     explicit SceneRenderer(TextureCache& textures) : textures(textures) {}
@@ -27,14 +32,32 @@ class SceneRenderer {
   private:
     struct View {
         glm::mat4 viewProjection;
+        Frustum frustum;
         Vec3 position, right, up;
         float pixelScale;
         uint64_t frame;
+    };
+    // An opaque mesh to draw, with its material and its place in the frame's sort.
+    struct MeshDraw {
+        const Material* material;
+        MeshRenderer* renderer;
+        struct Key {
+            uint32_t material = 0, mesh = 0, found = 0;
+            auto operator<=>(const Key&) const = default;
+        } key{};
+    };
+    // Instances first to first + count of one mesh in one material: one draw.
+    struct MeshRun {
+        const Material* material = nullptr;
+        MeshCache::Uploaded uploaded;
+        size_t first = 0;
+        GLsizei count = 0;
     };
     struct Blended {
         float distance;
         size_t order;
         Renderer* renderer;
+        MeshRun run; // a mesh's; none for the other renderers
     };
     // A trail's point with its distance along the trail from the head and its ribbon's two edges.
     struct RibbonPoint {
@@ -46,8 +69,13 @@ class SceneRenderer {
     static void Clear(const Camera& camera);
     void Collect(World& world, const Camera& camera, const View& view);
     void Collect(GameObject& object, const View& view);
-    void DrawMesh(MeshRenderer& renderer, const View& view);
-    void DrawBlended(Renderer& renderer, const View& view);
+    void Prepare(const View& view);
+    void Batch(std::vector<MeshDraw>& draws, std::vector<MeshRun>& runs, const View& view);
+    uint32_t Rank(const void* key);
+    MeshRun Single(MeshRenderer& renderer, const Material& material, uint64_t frame);
+    void DrawRun(const MeshRun& run);
+    void UseMaterial(const Material& material);
+    void DrawBlended(const Blended& item, const View& view);
     void DrawSprite(SpriteRenderer& sprite, const View& view);
     void DrawParticles(ParticleSystem& system, const View& view);
     void DrawTrail(TrailRenderer& trail, const View& view);
@@ -55,11 +83,18 @@ class SceneRenderer {
 
     TextureCache& textures;
     MeshCache meshes;
+    MeshInstances instances;
     FlatBatch batch;
     GlProgram meshProgram;
     GlProgram flatProgram;
-    std::vector<MeshRenderer*> opaque;
-    std::vector<MeshRenderer*> onTop;
+    MeshUniforms meshUniforms;
+    FlatUniforms flatUniforms;
+    const Material* materialSet = nullptr; // whose colours the mesh program holds
+    std::vector<MeshDraw> opaque;
+    std::vector<MeshDraw> onTop;
+    std::vector<MeshRun> opaqueRuns;
+    std::vector<MeshRun> onTopRuns;
+    std::vector<const void*> ranked; // materials and meshes in the order first found
     std::vector<Blended> blended;
     std::vector<FlatVertex> scratch;
     std::vector<RibbonPoint> ribbon;

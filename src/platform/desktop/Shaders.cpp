@@ -1,23 +1,34 @@
 #include "platform/desktop/Shaders.h"
 
-#include "platform/desktop/Gl.h"
+#include "platform/desktop/GlProgram.h"
+
+MeshUniforms::MeshUniforms(const GlProgram& program)
+    : viewProjection(program.Uniform("uViewProjection")), mode(program.Uniform("uMode")),
+      color(program.Uniform("uColor")), emission(program.Uniform("uEmission")),
+      wireColor(program.Uniform("uWireColor")), wireWidth(program.Uniform("uWireWidth")),
+      toLight(program.Uniform("uToLight")), cameraPosition(program.Uniform("uCameraPosition")) {}
+
+FlatUniforms::FlatUniforms(const GlProgram& program)
+    : matrix(program.Uniform("uMatrix")), color(program.Uniform("uColor")),
+      coverage(program.Uniform("uCoverage")), texture(program.Uniform("uTexture")) {}
 
 const char* const MeshVertexShader = KELPIRA_GLSL_PRELUDE R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec3 aBarycentric;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per instance: where the mesh stands, and the matrix that turns its normals.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vBarycentric;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
     vBarycentric = aBarycentric;
     gl_Position = uViewProjection * world;

@@ -1,7 +1,12 @@
 #pragma once
-// GLSL sources of the renderer's two programs, behind the version line of the GL in use (Gl.h).
+// GLSL sources of the renderer's two programs, behind the version line of the GL in use (Gl.h),
+// and their uniforms' locations.
+#include "platform/desktop/Gl.h"
 
-// Meshes: lit, emissive, barycentric wireframe, vertex colour, and flat blended colour (by uMode).
+class GlProgram;
+
+// Meshes: lit, emissive, barycentric wireframe, vertex colour, and flat blended colour (by uMode),
+// drawn instanced: each instance's model and normal matrices are vertex attributes 4 to 10.
 extern const char* const MeshVertexShader;
 extern const char* const MeshFragmentShader;
 
@@ -11,3 +16,16 @@ extern const char* const FlatFragmentShader;
 
 // uMode values of the mesh program.
 enum class MeshMode { Lit = 0, Emissive = 1, Wireframe = 2, VertexColor = 3, FlatColor = 4 };
+
+// Locations in a linked program built from the sources above, looked up once.
+struct MeshUniforms {
+    MeshUniforms() = default;
+    explicit MeshUniforms(const GlProgram& program);
+    GLint viewProjection = -1, mode = -1, color = -1, emission = -1, wireColor = -1, wireWidth = -1,
+          toLight = -1, cameraPosition = -1;
+};
+struct FlatUniforms {
+    FlatUniforms() = default;
+    explicit FlatUniforms(const GlProgram& program);
+    GLint matrix = -1, color = -1, coverage = -1, texture = -1;
+};
