@@ -8,7 +8,9 @@ int main() {
     return RunInBrowser(InstallGame);
 }
 #else
-#include "platform/desktop/DesktopBackend.h"
+#include "platform/SharedModule.h"
+#include "platform/desktop/WindowModule.h"
+#include "platform/online/OnlineModule.h"
 #include "platform/online/ScoresServiceChoice.h"
 
 #include <cstdlib>
@@ -37,10 +39,23 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
 
+namespace {
+std::unique_ptr<Backend> CreateWindow(const Options& options, std::string& error) {
+    auto module = SharedModule::EntryOf<WindowModule>(WindowModule::FileName, WindowModule::EntryName, error);
+    return module ? module->create(options, error) : nullptr;
+}
+
+std::shared_ptr<GameServicesClient> MakeOnlineClient(World& world, const std::string& url,
+                                                     const std::string& playerName, std::string& error) {
+    auto module = SharedModule::EntryOf<OnlineModule>(OnlineModule::FileName, OnlineModule::EntryName, error);
+    return module ? module->make(world, url, playerName) : nullptr;
+}
+} // namespace
+
 int main(int argc, char** argv) {
-    return RunApp(argc, argv, CreateDesktopBackend, [](World& world, const Options& options) {
+    return RunApp(argc, argv, CreateWindow, [](World& world, const Options& options) {
         InstallGame(world, options);
-        InstallScoresClient(world, options);
+        InstallScoresClient(world, options, MakeOnlineClient);
     });
 }
 #endif

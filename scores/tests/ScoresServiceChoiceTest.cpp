@@ -16,7 +16,10 @@ GameServicesClient* InstalledWith(TestWorld& world, const std::filesystem::path&
     world.Engine().SetGameServices(MakeLocalGameServices(world.Engine()));
     Options options;
     options.scoresUrl = url;
-    InstallScoresClient(world.Engine(), options);
+    InstallScoresClient(world.Engine(), options,
+                        [](World& engine, const std::string& address, const std::string& name, std::string&) {
+                            return MakeOnlineGameServices(engine, address, name);
+                        });
     return world.Engine().GameServices();
 }
 } // namespace

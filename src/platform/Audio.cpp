@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+const std::vector<float>& AudioClip::Samples() const {
+    if (synthesis) {
+        samples.assign(sampleCount, 0.0f);
+        synthesis(samples);
+        synthesis = nullptr;
+    }
+    return samples;
+}
+
 AudioDevice& AudioSource::Device() const {
     return GetWorld().Audio();
 }

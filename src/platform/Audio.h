@@ -1,16 +1,36 @@
 #pragma once
 #include "platform/Component.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Mono PCM samples in -1..1.
-struct AudioClip {
+// Mono PCM samples in -1..1. A synthesised clip makes its samples the first time they are read:
+// a run that plays nothing, as a headless one, never makes them.
+class AudioClip {
+  public:
+    using Synthesis = std::function<void(std::vector<float>& samples)>; // adds into zeroed samples
+
+    AudioClip() = default;
+    AudioClip(std::string name, int sampleRate, std::vector<float> samples)
+        : name(std::move(name)), sampleRate(sampleRate), sampleCount(samples.size()),
+          samples(std::move(samples)) {}
+    AudioClip(std::string name, int sampleRate, size_t sampleCount, Synthesis synthesis)
+        : name(std::move(name)), sampleRate(sampleRate), sampleCount(sampleCount),
+          synthesis(std::move(synthesis)) {}
+
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;
-    double Duration() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0; }
+
+    const std::vector<float>& Samples() const;
+    size_t SampleCount() const { return sampleCount; }
+    double Duration() const { return sampleRate > 0 ? static_cast<double>(sampleCount) / sampleRate : 0; }
+
+  private:
+    size_t sampleCount = 0;
+    mutable Synthesis synthesis; // until the samples are made
+    mutable std::vector<float> samples;
 };
 
 class AudioSource;

@@ -70,3 +70,19 @@ bool Image::WritePng(const std::filesystem::path& path, std::string& error) cons
     }
     return true;
 }
+
+const Image& Texture::Pixels() const {
+    if (draw) {
+        image = draw();
+        draw = nullptr;
+    }
+    return image;
+}
+
+void Texture::SetPixels(Image value) {
+    image = std::move(value);
+    draw = nullptr;
+    width = image.Width();
+    height = image.Height();
+    ++version;
+}

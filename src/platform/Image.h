@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,22 +29,26 @@ class Image {
     std::vector<uint8_t> bytes;
 };
 
-// An image the renderer can draw; its content may change (the renderer notices by version).
+// An image the renderer can draw; its content may change (the renderer notices by version). One
+// made from a drawing is drawn the first time its pixels are read: a run draws only the images it
+// shows, and a headless run none.
 class Texture {
   public:
-    explicit Texture(Image image, std::string name = {}) : name(std::move(name)), image(std::move(image)) {}
+    explicit Texture(Image image, std::string name = {})
+        : name(std::move(name)), width(image.Width()), height(image.Height()), image(std::move(image)) {}
+    Texture(int width, int height, std::function<Image()> draw, std::string name = {})
+        : name(std::move(name)), width(width), height(height), draw(std::move(draw)) {}
     const std::string& Name() const { return name; }
-    const Image& Pixels() const { return image; }
-    void SetPixels(Image value) {
-        image = std::move(value);
-        ++version;
-    }
+    const Image& Pixels() const;
+    void SetPixels(Image value);
     uint64_t Version() const { return version; }
-    int Width() const { return image.Width(); }
-    int Height() const { return image.Height(); }
+    int Width() const { return width; }
+    int Height() const { return height; }
 
   private:
     std::string name;
-    Image image;
+    int width, height;
+    mutable std::function<Image()> draw; // until drawn
+    mutable Image image;
     uint64_t version = 1;
 };

@@ -14,6 +14,16 @@ btQuaternion ToBullet(Quat q) {
     return {q.x, q.y, q.z, q.w};
 }
 
+// The pools that contact pairs are taken from: the default 4,096 of each keep 4 MB for a scene of
+// a few dozen colliders. A pair beyond them comes from the heap instead; nothing else changes.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    constexpr int PairsPooled = 256;
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = PairsPooled;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = PairsPooled;
+    return info;
+}
+
 Collider& ColliderOf(const btBroadphaseProxy* proxy) {
     return *static_cast<Collider*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
 }
@@ -31,7 +41,7 @@ struct Physics::Implementation {
         world.setForceUpdateAllAabbs(false);
         dispatcher.setNearCallback(TestWhenUseful);
     }
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <numbers>
 #include <span>
@@ -114,9 +115,7 @@ class Canvas {
         image = std::move(mirrored);
         return *this;
     }
-    std::shared_ptr<Texture> ToTexture(std::string name) {
-        return std::make_shared<Texture>(std::move(image), std::move(name));
-    }
+    Image TakeImage() { return std::move(image); }
 
   private:
     template <class Shape, class Apply> void Paint(Shape& distance, Apply&& apply) {
@@ -142,6 +141,17 @@ class Canvas {
     Image image;
 };
 
+// An image of that size, painted on a canvas the first time it is shown.
+std::shared_ptr<Texture> Drawn(int width, int height, const char* name, std::function<void(Canvas&)> paint,
+                               Color background = Blank) {
+    auto draw = [width, height, paint = std::move(paint), background] {
+        Canvas canvas(width, height, background);
+        paint(canvas);
+        return canvas.TakeImage();
+    };
+    return std::make_shared<Texture>(width, height, std::move(draw), name);
+}
+
 const Vec2 IconCentre{IconSize / 2.0f, IconSize / 2.0f};
 
 // The rounded square that frames every corner icon.
@@ -153,12 +163,13 @@ float IconFrame(Vec2 p) {
 std::shared_ptr<Texture> Pill(int width, int height, Color fill, Color border, float borderWidth,
                               const char* name) {
     Vec2 half{width / 2.0f, height / 2.0f};
-    Canvas canvas(width, height, Color{fill.r, fill.g, fill.b, 0});
-    canvas.Fill(border, [&](Vec2 p) { return RoundedBox(p, half, half - 1.0f, half.y - 1); });
-    canvas.Fill(fill, [&](Vec2 p) {
-        return RoundedBox(p, half, half - 1.0f - borderWidth, half.y - 1 - borderWidth);
-    });
-    return canvas.ToTexture(name);
+    auto paint = [=](Canvas& canvas) {
+        canvas.Fill(border, [&](Vec2 p) { return RoundedBox(p, half, half - 1.0f, half.y - 1); });
+        canvas.Fill(fill, [&](Vec2 p) {
+            return RoundedBox(p, half, half - 1.0f - borderWidth, half.y - 1 - borderWidth);
+        });
+    };
+    return Drawn(width, height, name, paint, Color{fill.r, fill.g, fill.b, 0});
 }
 
 std::shared_ptr<Texture> RollArrow(bool clockwise, const char* name) {
@@ -166,14 +177,14 @@ std::shared_ptr<Texture> RollArrow(bool clockwise, const char* name) {
     float end = From + Sweep;
     Vec2 tip = IconCentre + Radius * Vec2(std::cos(end), std::sin(end));
     Vec2 outward{std::cos(end), std::sin(end)}, ahead{-std::sin(end), std::cos(end)};
-    Canvas canvas(IconSize, IconSize);
-    canvas.Fill(colors::White, [&](Vec2 p) {
-        return Union(ArcStroke(p, IconCentre, Radius, From, Sweep, Half),
-                     Polygon(p, {tip + ahead * 52.0f, tip + outward * 40.0f, tip - outward * 40.0f}));
+    return Drawn(IconSize, IconSize, name, [=](Canvas& canvas) {
+        canvas.Fill(colors::White, [&](Vec2 p) {
+            return Union(ArcStroke(p, IconCentre, Radius, From, Sweep, Half),
+                         Polygon(p, {tip + ahead * 52.0f, tip + outward * 40.0f, tip - outward * 40.0f}));
+        });
+        if (!clockwise)
+            canvas.MirrorLeftRight();
     });
-    if (!clockwise)
-        canvas.MirrorLeftRight();
-    return canvas.ToTexture(name);
 }
 } // namespace
 
@@ -208,28 +219,25 @@ std::shared_ptr<Texture> ModeSelector(int scheme) {
 
 std::shared_ptr<Texture> ControlsToggle(bool inverted) {
     // Normal: each side turns its own way (a double arrow); inverted: the sides swap (⇄).
-    static const std::shared_ptr<Texture> normal = [] {
-        Canvas canvas(IconSize, IconSize);
-        canvas.Fill(colors::White, [](Vec2 p) {
-            return Union(IconFrame(p), Union(StraightArrow(p, IconCentre, {52, 128}, 11, 40, 34),
-                                             StraightArrow(p, IconCentre, {204, 128}, 11, 40, 34)));
+    static const std::shared_ptr<Texture> normal =
+        Drawn(IconSize, IconSize, "controls normal", [](Canvas& canvas) {
+            canvas.Fill(colors::White, [](Vec2 p) {
+                return Union(IconFrame(p), Union(StraightArrow(p, IconCentre, {52, 128}, 11, 40, 34),
+                                                 StraightArrow(p, IconCentre, {204, 128}, 11, 40, 34)));
+            });
         });
-        return canvas.ToTexture("controls normal");
-    }();
-    static const std::shared_ptr<Texture> swapped = [] {
-        Canvas canvas(IconSize, IconSize);
-        canvas.Fill(colors::White, [](Vec2 p) {
-            return Union(IconFrame(p), Union(StraightArrow(p, {56, 98}, {204, 98}, 10, 38, 30),
-                                             StraightArrow(p, {200, 158}, {52, 158}, 10, 38, 30)));
+    static const std::shared_ptr<Texture> swapped =
+        Drawn(IconSize, IconSize, "controls inverted", [](Canvas& canvas) {
+            canvas.Fill(colors::White, [](Vec2 p) {
+                return Union(IconFrame(p), Union(StraightArrow(p, {56, 98}, {204, 98}, 10, 38, 30),
+                                                 StraightArrow(p, {200, 158}, {52, 158}, 10, 38, 30)));
+            });
         });
-        return canvas.ToTexture("controls inverted");
-    }();
     return inverted ? swapped : normal;
 }
 
 std::shared_ptr<Texture> LeaderboardIcon() {
-    static const std::shared_ptr<Texture> icon = [] {
-        Canvas canvas(IconSize, IconSize);
+    static const std::shared_ptr<Texture> icon = Drawn(IconSize, IconSize, "leaderboard", [](Canvas& canvas) {
         const std::vector<Vec2> star = FivePointStar({128, 68}, 24, 10);
         canvas.Fill(colors::White, [&](Vec2 p) {
             float podium =
@@ -237,25 +245,21 @@ std::shared_ptr<Texture> LeaderboardIcon() {
                       Union(RoundedBox(p, {128, 149}, {20, 51}, 5), RoundedBox(p, {174, 178}, {20, 22}, 5)));
             return Union(IconFrame(p), Union(podium, Polygon(p, star)));
         });
-        return canvas.ToTexture("leaderboard");
-    }();
+    });
     return icon;
 }
 
 std::shared_ptr<Texture> BackArrowIcon() {
-    static const std::shared_ptr<Texture> icon = [] {
-        Canvas canvas(IconSize, IconSize);
+    static const std::shared_ptr<Texture> icon = Drawn(IconSize, IconSize, "back", [](Canvas& canvas) {
         canvas.Fill(colors::White, [](Vec2 p) {
             return Union(IconFrame(p), StraightArrow(p, {192, 128}, {56, 128}, 12, 54, 44));
         });
-        return canvas.ToTexture("back");
-    }();
+    });
     return icon;
 }
 
 std::shared_ptr<Texture> GearIcon() {
-    static const std::shared_ptr<Texture> icon = [] {
-        Canvas canvas(IconSize, IconSize);
+    static const std::shared_ptr<Texture> icon = Drawn(IconSize, IconSize, "gear", [](Canvas& canvas) {
         canvas.Fill(colors::White, [](Vec2 p) {
             Vec2 d = p - Vec2{128, 128};
             float gear = glm::length(d) - 62;
@@ -267,17 +271,14 @@ std::shared_ptr<Texture> GearIcon() {
             }
             return std::max(gear, 26 - glm::length(d));
         });
-        return canvas.ToTexture("gear");
-    }();
+    });
     return icon;
 }
 
 std::shared_ptr<Texture> LifeIcon() {
-    static const std::shared_ptr<Texture> icon = [] {
-        Canvas canvas(IconSize, IconSize);
+    static const std::shared_ptr<Texture> icon = Drawn(IconSize, IconSize, "life", [](Canvas& canvas) {
         canvas.Fill(colors::White, [](Vec2 p) { return glm::length(p - Vec2{128, 128}) - 110; });
-        return canvas.ToTexture("life");
-    }();
+    });
     return icon;
 }
 
@@ -289,27 +290,23 @@ std::shared_ptr<Texture> SteeringHint(bool inverted, bool leftSide) {
 }
 
 std::shared_ptr<Texture> WatchAdPanel() {
-    static const std::shared_ptr<Texture> panel = [] {
-        constexpr int Width = 704, Height = 64;
+    constexpr int Width = 704, Height = 64;
+    static const std::shared_ptr<Texture> panel = Drawn(Width, Height, "watch ad", [](Canvas& canvas) {
         Vec2 half{Width / 2.0f, Height / 2.0f};
-        Canvas canvas(Width, Height);
         canvas.Fill(colors::White, [&](Vec2 p) { return RoundedBox(p, half, half - 1.0f, half.y - 1); });
         // Play marks cut out at both ends, in the colour of what lies behind, like the text.
         canvas.Erase([](Vec2 p) {
             return Union(Polygon(p, {{30, 16}, {30, 48}, {56, 32}}),
                          Polygon(p, {{Width - 30.0f, 16}, {Width - 30.0f, 48}, {Width - 56.0f, 32}}));
         });
-        return canvas.ToTexture("watch ad");
-    }();
+    });
     return panel;
 }
 
 std::shared_ptr<Texture> ArrowSprite() {
-    static const std::shared_ptr<Texture> sprite = [] {
-        Canvas canvas(128, 128);
+    static const std::shared_ptr<Texture> sprite = Drawn(128, 128, "direction arrow", [](Canvas& canvas) {
         canvas.Fill(colors::White, [](Vec2 p) { return StraightArrow(p, {14, 64}, {116, 64}, 13, 46, 42); });
-        return canvas.ToTexture("direction arrow");
-    }();
+    });
     return sprite;
 }
 

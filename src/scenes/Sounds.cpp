@@ -1,7 +1,9 @@
 #include "scenes/Sounds.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <vector>
 
 namespace {
 constexpr int Rate = 44100;
@@ -13,59 +15,83 @@ float Envelope(float t, float length, float attack = 0.005f) {
     return rise * fall * fall;
 }
 
-std::shared_ptr<AudioClip> Clip(const char* name, float seconds) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->sampleRate = Rate;
-    clip->samples.resize(static_cast<size_t>(seconds * Rate));
-    return clip;
+// A clip of that length whose samples the synthesis adds into zeroed samples, when first read.
+std::shared_ptr<const AudioClip> Clip(const char* name, float seconds, AudioClip::Synthesis synthesis) {
+    return std::make_shared<AudioClip>(name, Rate, static_cast<size_t>(seconds * Rate), std::move(synthesis));
 }
 
 // A clip whose every sample comes from the function of its time, in order.
 template <class Sample>
-std::shared_ptr<AudioClip> Synthesize(const char* name, float seconds, Sample sample) {
-    auto clip = Clip(name, seconds);
-    for (size_t i = 0; i < clip->samples.size(); ++i)
-        clip->samples[i] = sample(static_cast<float>(i) / Rate);
-    return clip;
+std::shared_ptr<const AudioClip> Synthesize(const char* name, float seconds, Sample sample) {
+    return Clip(name, seconds, [sample](std::vector<float>& samples) mutable {
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = sample(static_cast<float>(i) / Rate);
+    });
 }
 
-// A plucked note added into the clip: a decaying square-ish tone.
-void AddNote(AudioClip& clip, float start, float length, float frequency, float volume) {
-    auto first = static_cast<size_t>(start * Rate);
-    for (size_t i = 0; i < static_cast<size_t>(length * Rate) && first + i < clip.samples.size(); ++i) {
+// A plucked note: a decaying square-ish tone.
+std::vector<float> Note(float length, float frequency, float volume) {
+    std::vector<float> note(static_cast<size_t>(length * Rate));
+    for (size_t i = 0; i < note.size(); ++i) {
         float t = static_cast<float>(i) / Rate;
         float phase = TwoPi * frequency * t;
         float tone = std::sin(phase) + 0.3f * std::sin(3 * phase) + 0.15f * std::sin(5 * phase);
-        clip.samples[first + i] += volume * Envelope(t, length) * tone;
+        note[i] = volume * Envelope(t, length) * tone;
     }
+    return note;
+}
+
+// The note added into the samples from its start, as far as they go.
+void AddNote(std::vector<float>& samples, float start, const std::vector<float>& note) {
+    auto first = static_cast<size_t>(start * Rate);
+    for (size_t i = 0; i < note.size() && first + i < samples.size(); ++i)
+        samples[first + i] += note[i];
 }
 
 float Midi(int note) {
     return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
 }
 
-std::shared_ptr<const AudioClip> SynthesizeMusicLoop() {
-    // Four bars of a driving minor arpeggio over a bass line, 128 beats a minute, looped.
-    constexpr float Beat = 60.0f / 128;
-    auto clip = Clip("music", 16 * Beat);
-    const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {52, 55, 59}};
-    for (int bar = 0; bar < 4; ++bar) {
-        for (int step = 0; step < 8; ++step) {
-            float at = (bar * 4 + step * 0.5f) * Beat;
-            AddNote(*clip, at, Beat * 0.45f, Midi(chords[bar][step % 3] + 12), 0.18f);
-        }
-        for (int beat = 0; beat < 4; ++beat)
-            AddNote(*clip, (bar * 4 + beat) * Beat, Beat * 0.9f, Midi(chords[bar][0] - 12), 0.33f);
+// The notes one instrument plays, each pitch synthesised once however often the music plays it.
+class Voice {
+  public:
+    Voice(float length, float volume) : length(length), volume(volume) {}
+    const std::vector<float>& NoteAt(int pitch) {
+        auto& note = notes[pitch];
+        if (note.empty())
+            note = Note(length, Midi(pitch), volume);
+        return note;
     }
-    return clip;
+
+  private:
+    float length, volume;
+    std::map<int, std::vector<float>> notes;
+};
+
+// Four bars of a driving minor arpeggio over a bass line, 128 beats a minute, looped.
+constexpr float Beat = 60.0f / 128;
+constexpr float MusicSeconds = 16 * Beat;
+
+void AddMusic(std::vector<float>& samples) {
+    const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {52, 55, 59}};
+    Voice arpeggio(Beat * 0.45f, 0.18f), bass(Beat * 0.9f, 0.33f);
+    for (int bar = 0; bar < 4; ++bar) {
+        for (int step = 0; step < 8; ++step)
+            AddNote(samples, (bar * 4 + step * 0.5f) * Beat, arpeggio.NoteAt(chords[bar][step % 3] + 12));
+        for (int beat = 0; beat < 4; ++beat)
+            AddNote(samples, (bar * 4 + beat) * Beat, bass.NoteAt(chords[bar][0] - 12));
+    }
+}
+
+std::shared_ptr<const AudioClip> SynthesizeMusicLoop() {
+    return Clip("music", MusicSeconds, AddMusic);
 }
 
 std::shared_ptr<const AudioClip> SynthesizeCleared() {
-    auto clip = Clip("cleared", 0.25f);
-    AddNote(*clip, 0, 0.12f, Midi(81), 0.35f);
-    AddNote(*clip, 0.07f, 0.18f, Midi(88), 0.35f);
-    return clip;
+    return Clip("cleared", 0.25f, [](std::vector<float>& samples) {
+        AddNote(samples, 0, Note(0.12f, Midi(81), 0.35f));
+        AddNote(samples, 0.07f, Note(0.18f, Midi(88), 0.35f));
+    });
 }
 
 std::shared_ptr<const AudioClip> SynthesizeUncleared() {

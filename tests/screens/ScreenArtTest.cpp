@@ -75,6 +75,9 @@ TEST(ScreenArt, ImagesHaveTheirShapesWhereTheyShouldBe) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The size is told before the image is drawn, for the layout; the drawing must agree.
+        EXPECT_EQ(c.texture->Pixels().Width(), c.texture->Width());
+        EXPECT_EQ(c.texture->Pixels().Height(), c.texture->Height());
         EXPECT_EQ(Alpha(c.texture, c.u, c.v) > 0.5f, c.covered);
         EXPECT_TRUE(HasPartialCoverage(c.texture)) << "edges are anti-aliased";
     }

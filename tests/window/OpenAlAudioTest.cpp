@@ -23,12 +23,10 @@ class AudioBackend : public HeadlessBackend {
 };
 
 std::shared_ptr<AudioClip> Sine(float frequency, float seconds, float amplitude = 0.8f) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->sampleRate = SampleRate;
-    clip->samples.resize(static_cast<size_t>(seconds * SampleRate));
-    for (size_t i = 0; i < clip->samples.size(); ++i)
-        clip->samples[i] = amplitude * std::sin(2 * std::numbers::pi_v<float> * frequency * i / SampleRate);
-    return clip;
+    std::vector<float> samples(static_cast<size_t>(seconds * SampleRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = amplitude * std::sin(2 * std::numbers::pi_v<float> * frequency * i / SampleRate);
+    return std::make_shared<AudioClip>("sine", SampleRate, std::move(samples));
 }
 
 // Sign changes, ignoring the resampler's dither around zero.

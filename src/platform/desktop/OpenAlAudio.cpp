@@ -181,17 +181,17 @@ ALuint OpenAlAudio::SourceFor(const AudioSource& source) {
 
 ALuint OpenAlAudio::BufferFor(const AudioClip& clip) {
     // Keyed by address and checked by content, since a one-shot clip arrives by reference only.
-    uint64_t hash = HashSamples(clip.samples);
+    uint64_t hash = HashSamples(clip.Samples());
     ClipBuffer& entry = buffers[&clip];
-    if (entry.buffer && entry.sampleCount == clip.samples.size() && entry.hash == hash)
+    if (entry.buffer && entry.sampleCount == clip.SampleCount() && entry.hash == hash)
         return entry.buffer;
     if (entry.buffer)
         retiredBuffers.push_back(entry.buffer);
     alGenBuffers(1, &entry.buffer);
-    std::vector<ALshort> pcm = ToPcm16(clip.samples);
+    std::vector<ALshort> pcm = ToPcm16(clip.Samples());
     alBufferData(entry.buffer, AL_FORMAT_MONO16, pcm.data(),
                  static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), std::max(clip.sampleRate, 1));
-    entry.sampleCount = clip.samples.size();
+    entry.sampleCount = clip.SampleCount();
     entry.hash = hash;
     return entry.buffer;
 }
@@ -220,7 +220,7 @@ void OpenAlAudio::Play(AudioSource& source) {
     ALuint voice = SourceFor(source);
     alSourceStop(voice);
     alSourcei(voice, AL_BUFFER, 0);
-    if (!source.clip || source.clip->samples.empty())
+    if (!source.clip || source.clip->SampleCount() == 0)
         return;
     alSourcei(voice, AL_BUFFER, static_cast<ALint>(BufferFor(*source.clip)));
     Apply(voice, source, 1);
@@ -255,7 +255,7 @@ ALuint OpenAlAudio::FreeOneShotVoice() {
 
 void OpenAlAudio::PlayOneShot(AudioSource& source, const AudioClip& clip, float volumeScale) {
     ReportTo(source.GetWorld().GetLog());
-    if (IsSilent() || clip.samples.empty())
+    if (IsSilent() || clip.SampleCount() == 0)
         return;
     ALuint voice = FreeOneShotVoice();
     alSourceStop(voice);

@@ -2,7 +2,6 @@
 
 #include "platform/SqlStatement.h"
 #include "platform/World.h"
-#include "platform/online/OnlineGameServices.h"
 
 #include <cstdlib>
 
@@ -39,13 +38,20 @@ std::string OnlinePlayerName() {
     return name && *name ? name : "Player";
 }
 
-void InstallScoresClient(World& world, const Options& options) {
+void InstallScoresClient(World& world, const Options& options, const OnlineClientMaker& make) {
     Store& store = world.GetStore();
     if (!options.scoresUrl.empty())
         StoreScoresUrl(store, options.scoresUrl == "local" ? "" : options.scoresUrl);
     std::string url = options.scoresUrl.empty() ? StoredScoresUrl(store) : options.scoresUrl;
     if (url.empty() || url == "local")
         return;
-    world.SetGameServices(MakeOnlineGameServices(world, url, OnlinePlayerName()));
+    std::string error;
+    auto client = make(world, url, OnlinePlayerName(), error);
+    if (!client) {
+        world.GetLog().Warning("game services: no score service, scores stay on this machine (" + error +
+                               ")");
+        return;
+    }
+    world.SetGameServices(client);
     world.GetLog().Info("game services: scores go to " + url);
 }

@@ -1,0 +1,5 @@
+#include "platform/desktop/WindowModule.h"
+
+#include "platform/desktop/DesktopBackend.h"
+
+extern "C" const WindowModule kelpiraWindowModule{&CreateDesktopBackend};
