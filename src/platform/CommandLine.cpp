@@ -10,8 +10,9 @@
 const char* Usage() {
     return "usage: kelpira [--headless] [--size WxH] [--fullscreen] [--scene N] [--seed N] [--data-dir DIR]\n"
            "               [--touch] [--seconds S | --frames N] [--input FILE] [--trace FILE]\n"
-           "               [--capture FILE] [--autoplay] [--screenshot-key] [--record N] [--demo DIR]\n"
-           "               [--scores-url URL|local] [--verbose] [--benchmark] [--help] [--version]\n";
+           "               [--capture FILE] [--autoplay] [--short-games] [--screenshot-key] [--record N]\n"
+           "               [--demo DIR] [--scores-url URL|local] [--verbose] [--benchmark] [--help]\n"
+           "               [--version]\n";
 }
 
 namespace {
@@ -64,6 +65,8 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
             options.touch = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--short-games") {
+            options.shortGames = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--benchmark") {
@@ -136,6 +139,10 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
     }
     if (options.seconds && options.frames) {
         error = "--seconds and --frames exclude each other";
+        return std::nullopt;
+    }
+    if (options.shortGames && !options.autoplay) {
+        error = "--short-games is for the bot's games: it needs --autoplay";
         return std::nullopt;
     }
     if (options.headless && !options.captureFile.empty()) {

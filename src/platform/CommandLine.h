@@ -21,6 +21,7 @@ struct Options {
     std::string captureFile;
     std::string demoDir; // non-empty: an unpaced, silent autoplayed demo captured into this folder
     bool autoplay = false;
+    bool shortGames = false;    // the bot slips early and often, as in the demo, so that its games end soon
     bool benchmark = false;     // no vsync, no pacing; a frame-time summary at exit
     bool screenshotKey = false; // the space key takes numbered screenshots
     int recordFrames = 0;       // > 0: record that many transparent-background frames

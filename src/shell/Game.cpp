@@ -13,8 +13,9 @@
 #include <memory>
 
 namespace {
-constexpr int DemoBotWarmUpGates = 5;
-constexpr float DemoBotLapseChance = 0.45f;
+// A short game's bot (the demo's, or --short-games) slips early and often, so that its game ends.
+constexpr int ShortGameWarmUpGates = 5;
+constexpr float ShortGameLapseChance = 0.45f;
 } // namespace
 
 void InstallGame(World& world, const Options& options) {
@@ -27,12 +28,12 @@ void InstallGame(World& world, const Options& options) {
     const bool demo = !options.demoDir.empty();
     if (options.autoplay || demo) {
         auto bot = std::make_shared<AutoplayBot>(options.seed.value_or(1), options.touch);
-        if (demo) {
-            // A demo is one short game: its bot slips early and often, so that the game over is in it.
-            bot->warmUpGates = DemoBotWarmUpGates;
-            bot->lapseChance = DemoBotLapseChance;
-            bot->playAgain = false;
+        if (demo || options.shortGames) {
+            bot->warmUpGates = ShortGameWarmUpGates;
+            bot->lapseChance = ShortGameLapseChance;
         }
+        // A demo is one short game, with its game over in it.
+        bot->playAgain = !demo;
         world.AddInputFeed([bot](World& w, Input& input) { bot->Feed(w, input); });
     }
     if (demo)

@@ -104,14 +104,15 @@ async function playByTouch(page, width, height) {
   return { over, steered };
 }
 
-// The game's bot steers (as touches) through a game that clears gates. Only its clearing is
-// checked: the bot's touches go into the same input as any the test could add, so the test cannot
-// make it lose, and a good game of the bot's runs for minutes. Only in landscape, to keep the run
-// short.
+// The game's bot steers (as touches) through a short game that clears gates and ends by the bot's
+// own slips (the test's touches cannot make it lose: they go into the same input as the bot's);
+// the best score that game over kept. Only in landscape, to keep the run short.
 async function playByBot(page, orientation) {
-  await page.open(`${address}?args=--autoplay%20--seed%207`);
+  await page.open(`${address}?args=--autoplay%20--short-games%20--seed%207`);
   await untilState(page, 'gates cleared', (s) => s.scene === Scene.Game && s.state.ClearedWaypoints >= 3, 60);
   await capture(page, `game-${orientation}`);
+  const over = await untilState(page, "the bot's game over", (s) => s.state.ShowGameOverGUI, 120);
+  return over.state.BestScore;
 }
 
 const gameErrors = (page) => page.console.filter((line) => /kelpira: (error|warning)|uncaught|Aborted/.test(line));
@@ -133,20 +134,29 @@ for (const [width, height] of [[1280, 720], [720, 1280]]) {
       const title = await enterGame(page, width, height, `title-${orientation}`);
       assert.ok(title.whiteShare > 0.005, `the title's texts are drawn (white share ${title.whiteShare})`);
       assert.ok(title.colourCount > 20, `the title's scene is drawn (${title.colourCount} colours)`);
-      if (orientation === 'portrait') await capture(page, `game-${orientation}`);
+      if (orientation === 'portrait') {
+        await untilState(page, 'the start', (s) => s.state.Started, 15);
+        await sleep(1000); // past the start's first frames
+        await capture(page, `game-${orientation}`);
+      }
       const byTouch = await playByTouch(page, width, height);
       assert.ok(byTouch.steered, 'held touches steered the craft');
-      const over = byTouch.over;
-      if (orientation === 'landscape') await playByBot(page, orientation);
+      let best = byTouch.over.state.BestScore;
+      if (orientation === 'landscape') {
+        best = await playByBot(page, orientation);
+        assert.ok(best > 0, `the bot's game kept a best score (${best})`);
+        t.diagnostic(`best score before the reload: ${best}`);
+      }
       assert.deepEqual(gameErrors(page), []);
 
       await sleep(1000); // the store's save to IndexedDB ends
       await page.open(address);
       await enterGame(page, width, height);
-      // A game over shows the best score kept in the store.
+      // A game over shows the best score kept in the store: the one from before the reload,
+      // unless this game beat it.
       const kept = (await playByTouch(page, width, height)).over;
-      assert.ok(kept.state.BestScore >= over.state.BestScore,
-        `the best score survives a reload (${kept.state.BestScore} after ${over.state.BestScore})`);
+      assert.equal(kept.state.BestScore, Math.max(best, kept.state.Score),
+        `the best score survives a reload (${kept.state.BestScore} after ${best}, this game ${kept.state.Score})`);
       await sleep(7000); // the house advert that a game over may bring closes by itself
       const gameOver = await capture(page, `game-over-${orientation}`);
       assert.ok(gameOver.whiteShare > 0.005, 'the game-over texts are drawn');
@@ -157,17 +167,50 @@ for (const [width, height] of [[1280, 720], [720, 1280]]) {
   });
 }
 
-test('a browser that refuses storage plays with a store for the visit, and says so once', { timeout: 120000 }, async () => {
+test('a browser that refuses storage and has no wake lock plays with a store for the visit, and says so once', { timeout: 120000 }, async () => {
   const browser = await Browser.launch();
   try {
     const page = await browser.newPage();
     await page.emulate(1280, 720);
     await page.send('Page.addScriptToEvaluateOnNewDocument', {
-      source: "Object.defineProperty(window, 'indexedDB', { value: undefined });" });
+      source: "Object.defineProperty(window, 'indexedDB', { value: undefined });" +
+        "Object.defineProperty(navigator, 'wakeLock', { value: undefined });" });
     await page.open(address);
     await enterGame(page, 1280, 720);
     const refusals = page.console.filter((line) => line.includes('keeps no storage'));
     assert.equal(refusals.length, 1, page.console.join('\n'));
+    assert.deepEqual(gameErrors(page), []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// A wake lock that counts its requests and that the test can drop, as the browser drops a real one
+// when the page is hidden.
+const countedWakeLock = `
+  window.kelpiraLocks = { asked: [], held: [] };
+  Object.defineProperty(navigator, 'wakeLock', { value: { request(type) {
+    kelpiraLocks.asked.push(type);
+    const sentinel = new EventTarget();
+    kelpiraLocks.held.push(sentinel);
+    return Promise.resolve(sentinel);
+  } } });`;
+
+test('the page keeps the screen awake, and asks again when it is back in view', { timeout: 120000 }, async () => {
+  const browser = await Browser.launch();
+  try {
+    const page = await browser.newPage();
+    await page.emulate(720, 1280);
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: countedWakeLock });
+    await page.open(address);
+    await untilState(page, 'the splash', (s) => s.scene === Scene.Splash, 30);
+    assert.deepEqual(await page.evaluate('kelpiraLocks.asked'), ['screen']);
+    await page.tap(360, 640);
+    await page.evaluate("document.dispatchEvent(new Event('visibilitychange'))");
+    assert.equal(await page.evaluate('kelpiraLocks.asked.length'), 1, 'a lock still held is not asked for again');
+    await page.evaluate("kelpiraLocks.held[0].dispatchEvent(new Event('release'));" +
+      "document.dispatchEvent(new Event('visibilitychange'))");
+    assert.deepEqual(await page.evaluate('kelpiraLocks.asked'), ['screen', 'screen']);
     assert.deepEqual(gameErrors(page), []);
   } finally {
     await browser.close();

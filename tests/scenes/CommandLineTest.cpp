@@ -41,6 +41,7 @@ TEST(CommandLine, ExitStatusAndOneClearLine) {
         {"--frames 2 --capture " + folder.File("none/x.png"), 2, "--capture: cannot write"},
         {"--headless --seconds 1 --trace /dev/full", 1, "cannot write the trace file /dev/full"},
         {"--headless --demo pictures", 2, "--demo needs a window"},
+        {"--headless --short-games", 2, "--short-games is for the bot's games: it needs --autoplay"},
         {"--demo " + folder.File("bad.txt") + "/pictures", 2, "cannot make the folder"},
         {"--headless --scores-url ftp://host", 2, "--scores-url expects an http:// or https:// address"},
     };
