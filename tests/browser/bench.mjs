@@ -1,6 +1,11 @@
 // Frame times of the browser build in the machine's chromium: the game's bot plays for 30 s at
 // 1280x720, and the page reports how long each frame's step took and how far apart the frames
-// came. Prints the first frame's time, medians and 99th percentiles. Run by `make bench-web`.
+// came. Prints the first frame's time, medians and 99th percentiles, and the page's download:
+// each file's size as built and compressed (goal: .wasm and data under 5 MB together, compressed).
+// Run by `make bench-web`.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { brotliCompressSync, gzipSync } from 'node:zlib';
 import { Browser, sleep, waitFor } from './devtools.mjs';
 import { servePage } from './serve.mjs';
 
@@ -15,6 +20,19 @@ const percentile = (values, share) => {
 const summary = (name, values) =>
   `${name}: median ${percentile(values, 0.5).toFixed(2)} ms, p99 ${percentile(values, 0.99).toFixed(2)} ms over ${values.length} frames`;
 
+const megabytes = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+function reportSizes() {
+  let wasmAndData = 0;
+  for (const name of ['index.wasm', 'index.data', 'index.js', 'index.html']) {
+    const bytes = readFileSync(join(root, name));
+    const gzip = gzipSync(bytes, { level: 9 }).length, brotli = brotliCompressSync(bytes).length;
+    if (name === 'index.wasm' || name === 'index.data') wasmAndData += gzip;
+    console.log(`${name}: ${megabytes(bytes.length)}, gzip ${megabytes(gzip)}, brotli ${megabytes(brotli)}`);
+  }
+  console.log(`.wasm and data, gzip: ${megabytes(wasmAndData)} (goal: under 5 MB)`);
+}
+
+reportSizes();
 const server = await servePage(root, '127.0.0.1', 0);
 const browser = await Browser.launch();
 try {
