@@ -5,7 +5,7 @@
 #include "rules/ScoringScript.h"
 
 namespace {
-enum Item { Resume, Restart, Title };
+enum Item { Resume, Restart, Title, Quit };
 }
 
 void PauseScreen::OnFrame() {
@@ -30,7 +30,7 @@ void PauseScreen::OnGui() {
     float h = Height();
     Veil();
     Heading("PAUSED", h * 0.12f);
-    int chosen = Menu({"RESUME", "RESTART", "TITLE"}, h * 0.38f);
+    int chosen = Menu({"RESUME", "RESTART", "TITLE", "QUIT"}, h * 0.36f);
     Line("ESC, START OR A CLICK BESIDE THE MENU RESUMES", h * 0.84f);
     if (chosen == Resume || ClickedBesideMenu())
         Close();
@@ -38,4 +38,6 @@ void PauseScreen::OnGui() {
         GetWorld().LoadScene(GameScene);
     if (chosen == Title)
         GetWorld().LoadScene(TitleScene);
+    if (chosen == Quit)
+        GetWorld().Quit();
 }

@@ -141,6 +141,24 @@ TEST(DesktopControls, EscapeOnEveryScreenLeadsFromTheNoticeToQuittingWithStatusZ
     EXPECT_EQ(again.frames.back()["scene"], 1);
 }
 
+TEST(DesktopControls, QuitFromThePauseScreenEndsWithStatusZeroAndTheStoreKeepsTheGame) {
+    TempFolder folder("pause-quit");
+    // Past the hint, then Escape, three steps down to QUIT, and Return.
+    Played played = Play(folder,
+                         "4 key down escape\n4.05 key up escape\n"
+                         "4.2 key down down\n4.25 key up down\n4.3 key down down\n4.35 key up down\n"
+                         "4.4 key down down\n4.45 key up down\n4.6 key down return\n4.65 key up return\n",
+                         "--scene 2 --seconds 10");
+    ASSERT_EQ(played.run.exitStatus, 0) << played.run.output;
+    EXPECT_TRUE(Shows(played.frames.back(), "QUIT"));
+    EXPECT_LT(played.frames.size(), 5u * 60) << "the run went on after QUIT";
+    // The next start reads the store the quit left: the hint was seen.
+    Played again = Play(folder, "", "--scene 2 --seconds 2", "again.jsonl");
+    ASSERT_EQ(again.run.exitStatus, 0) << again.run.output;
+    for (const json& frame : again.frames)
+        ASSERT_FALSE(Shows(frame, "TWO SPHERES: STEERING ROLLS THE CRAFT"));
+}
+
 TEST(DesktopControls, KeysAndTheMouseBothSteerWithoutAFlagAndTouchKeepsItsMeaning) {
     TempFolder folder("steer");
     // Right for 0.2 s at the keys' 300 degrees a second, then the left half for 0.2 s at 250.
