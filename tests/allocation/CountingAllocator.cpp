@@ -36,6 +36,15 @@ void* Counted(std::size_t size, std::align_val_t alignment = std::align_val_t{al
         return block;
     throw std::bad_alloc();
 }
+
+void* CountedOrNull(std::size_t size,
+                    std::align_val_t alignment = std::align_val_t{alignof(std::max_align_t)}) noexcept {
+    try {
+        return Counted(size, alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 } // namespace
 
 namespace counting_allocator {
@@ -76,6 +85,20 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
     return Counted(size, alignment);
+}
+// The nothrow forms as well (the GL driver's shader compiler uses them), so that every block is
+// freed by the allocator that made it.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedOrNull(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return CountedOrNull(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return CountedOrNull(size, alignment);
 }
 void operator delete(void* block, std::align_val_t) noexcept {
     std::free(block);
