@@ -60,6 +60,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         behaviours.push_back(behaviour);
     }
     components.push_back(std::move(component));
+    lastFound = {};
     attached.OnAttach();
     world.ComponentAdded(attached);
 }

@@ -3,10 +3,12 @@
 #include "platform/Interned.h"
 #include "platform/Transform.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 class Behaviour;
@@ -71,10 +73,18 @@ class GameObject {
         return added;
     }
     template <class T> T* Get() const {
-        for (auto& component : components)
-            if (auto* found = dynamic_cast<T*>(component.get()))
-                return found;
-        return nullptr;
+        // The answer is kept: components are only ever added, and an addition forgets the answers.
+        const std::type_info& type = typeid(T);
+        for (const Found& found : lastFound)
+            if (found.type == &type)
+                return static_cast<T*>(found.component);
+        T* component = nullptr;
+        for (auto& candidate : components)
+            if ((component = dynamic_cast<T*>(candidate.get())))
+                break;
+        lastFound[nextFound] = {&type, component};
+        nextFound = (nextFound + 1) % lastFound.size();
+        return component;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
     // The components that are behaviours, in the order they were added.
@@ -110,4 +120,11 @@ class GameObject {
     std::vector<std::unique_ptr<Component>> components;
     std::vector<Behaviour*> behaviours;
     HandlerSet behaviourHandlers = 0; // every handler one of its behaviours overrides
+    // The latest answers of Get, by the type asked for.
+    struct Found {
+        const std::type_info* type = nullptr;
+        void* component = nullptr;
+    };
+    mutable std::array<Found, 2> lastFound{};
+    mutable size_t nextFound = 0;
 };

@@ -21,8 +21,11 @@ float Wrap180(float degrees) {
 }
 
 const BoxCollider* ObstacleOn(const GameObject& object) {
+    static const Interned Obstacle("Obstacle");
+    if (object.Tag() != Obstacle)
+        return nullptr;
     auto* box = object.Get<BoxCollider>();
-    return box && box->IsEnabled() && object.Tag() == "Obstacle" ? box : nullptr;
+    return box && box->IsEnabled() ? box : nullptr;
 }
 
 bool HasObstacles(GameObject& object) {
@@ -53,8 +56,9 @@ GameObject* NextGate(World& world, Vec3 from) {
 
 // One of the craft's spheres (both are alike), or null when it has none.
 Transform* ASphereOf(GameObject& craft) {
+    static const Interned PlayerSphere("PlayerSphere");
     for (Transform* child : craft.GetTransform().Children())
-        if (child->Owner().Tag() == "PlayerSphere" && child->Owner().Get<SphereCollider>())
+        if (child->Owner().Tag() == PlayerSphere && child->Owner().Get<SphereCollider>())
             return child;
     return nullptr;
 }
