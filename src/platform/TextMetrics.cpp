@@ -4,7 +4,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #ifndef KELPIRA_FONT
 #define KELPIRA_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -43,7 +45,8 @@ struct TextMetrics::Face {
     }
 };
 
-TextMetrics::TextMetrics(std::unique_ptr<Face> face) : face(std::move(face)) {}
+TextMetrics::TextMetrics(std::unique_ptr<Face> face)
+    : face(std::move(face)), printable(MaxFontPixelSize - MinFontPixelSize + 1) {}
 
 TextMetrics::~TextMetrics() = default;
 
@@ -88,16 +91,20 @@ float TextMetrics::Width(const std::string& text, int fontSize) const {
 }
 
 float TextMetrics::Advance(char32_t codepoint, int pixelSize) const {
+    if (codepoint >= FirstPrintable && codepoint <= LastPrintable) {
+        auto& table = printable[static_cast<size_t>(pixelSize - MinFontPixelSize)];
+        if (!table) {
+            table = std::make_unique<PrintableAdvances>();
+            table->fill(std::numeric_limits<float>::quiet_NaN());
+        }
+        float& advance = (*table)[codepoint - FirstPrintable];
+        if (std::isnan(advance))
+            advance = Measure(codepoint, pixelSize);
+        return advance;
+    }
     auto key = std::make_pair(pixelSize, codepoint);
     if (auto found = advances.find(key); found != advances.end())
         return found->second;
-    // A size's printable ASCII is measured all at once, so that a digit first shown in the middle of
-    // a game (a new score) costs no allocation then.
-    if (codepoint >= FirstPrintable && codepoint <= LastPrintable && !advances.contains({pixelSize, U' '})) {
-        for (char32_t c = FirstPrintable; c <= LastPrintable; ++c)
-            advances.emplace(std::make_pair(pixelSize, c), Measure(c, pixelSize));
-        return advances.at(key);
-    }
     float advance = Measure(codepoint, pixelSize);
     advances.emplace(key, advance);
     return advance;

@@ -1,10 +1,12 @@
 #pragma once
 // How wide a text is in the GUI font, measured as the backends draw it: the sum of each glyph's
 // hinted advance at the pixel size, no kerning, the widest of its lines.
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The pixel sizes the GUI font is drawn at; a size outside is drawn at the nearest end.
 inline constexpr int MinFontPixelSize = 4;
@@ -35,7 +37,11 @@ class TextMetrics {
     float Advance(char32_t codepoint, int pixelSize) const;
     float Measure(char32_t codepoint, int pixelSize) const;
     static constexpr char32_t FirstPrintable = U' ', LastPrintable = U'~';
+    using PrintableAdvances = std::array<float, LastPrintable - FirstPrintable + 1>;
 
     std::unique_ptr<Face> face;
-    mutable std::map<std::pair<int, char32_t>, float> advances; // by pixel size and codepoint
+    // Each glyph is measured when first asked for. A size's printable ASCII gets its table with its
+    // first glyph, so that a digit first shown in the middle of a game (a new score) allocates nothing.
+    mutable std::vector<std::unique_ptr<PrintableAdvances>> printable; // by pixel size; NaN: not measured
+    mutable std::map<std::pair<int, char32_t>, float> advances; // the rest, by pixel size and codepoint
 };
