@@ -93,6 +93,7 @@ std::vector<Vec2> FivePointStar(Vec2 centre, float outer, float inner) {
 class Canvas {
   public:
     Canvas(int width, int height, Color background = Blank) : image(width, height, background) {}
+    explicit Canvas(Image start) : image(std::move(start)) {}
 
     template <class Shape> Canvas& Fill(Color color, Shape&& distance) {
         Paint(distance, [&](int x, int y, float coverage) { Over(x, y, color, coverage); });
@@ -172,7 +173,13 @@ std::shared_ptr<Texture> Pill(int width, int height, Color fill, Color border, f
     return Drawn(width, height, name, paint, Color{fill.r, fill.g, fill.b, 0});
 }
 
-std::shared_ptr<Texture> RollArrow(bool clockwise, const char* name) {
+// The other one's image, mirrored left to right, when first shown.
+std::shared_ptr<Texture> MirroredLeftRight(std::shared_ptr<const Texture> original, const char* name) {
+    auto draw = [original] { return Canvas(original->Pixels()).MirrorLeftRight().TakeImage(); };
+    return std::make_shared<Texture>(original->Width(), original->Height(), std::move(draw), name);
+}
+
+std::shared_ptr<Texture> ClockwiseRollArrow(const char* name) {
     constexpr float Radius = 80, Half = 15, From = 150 * Pi / 180, Sweep = 240 * Pi / 180;
     float end = From + Sweep;
     Vec2 tip = IconCentre + Radius * Vec2(std::cos(end), std::sin(end));
@@ -182,8 +189,6 @@ std::shared_ptr<Texture> RollArrow(bool clockwise, const char* name) {
             return Union(ArcStroke(p, IconCentre, Radius, From, Sweep, Half),
                          Polygon(p, {tip + ahead * 52.0f, tip + outward * 40.0f, tip - outward * 40.0f}));
         });
-        if (!clockwise)
-            canvas.MirrorLeftRight();
     });
 }
 } // namespace
@@ -284,8 +289,8 @@ std::shared_ptr<Texture> LifeIcon() {
 
 std::shared_ptr<Texture> SteeringHint(bool inverted, bool leftSide) {
     // A touch on the left lowers the roll: the craft turns clockwise as seen from behind.
-    static const std::shared_ptr<Texture> clockwise = RollArrow(true, "roll clockwise");
-    static const std::shared_ptr<Texture> anticlockwise = RollArrow(false, "roll anticlockwise");
+    static const std::shared_ptr<Texture> clockwise = ClockwiseRollArrow("roll clockwise");
+    static const std::shared_ptr<Texture> anticlockwise = MirroredLeftRight(clockwise, "roll anticlockwise");
     return leftSide != inverted ? clockwise : anticlockwise;
 }
 
