@@ -6,9 +6,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import WebSocket from 'ws';
 
+// Sound plays without a gesture unless a test asks for the browser's own rule.
+const anySound = '--autoplay-policy=no-user-gesture-required';
 const chromiumFlags = [
   '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--autoplay-policy=no-user-gesture-required', '--remote-debugging-port=0',
+  anySound, '--remote-debugging-port=0',
   // A closed network: nothing of the browser's own reaches out.
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--no-first-run', '--no-default-browser-check', '--disable-quic', '--disable-features=Translate',
@@ -18,9 +20,11 @@ const chromiumFlags = [
 ];
 
 export class Browser {
-  static async launch() {
+  // soundAfterGesture: audio starts only after a tap or a key, as in a browser as shipped.
+  static async launch({ soundAfterGesture = false } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'kelpira-chromium-'));
-    const flags = [...chromiumFlags, `--user-data-dir=${profile}`, 'about:blank'];
+    const own = chromiumFlags.filter((flag) => !(soundAfterGesture && flag === anySound));
+    const flags = [...own, `--user-data-dir=${profile}`, 'about:blank'];
     if (process.getuid?.() === 0) flags.unshift('--no-sandbox'); // chromium refuses root otherwise
     const process_ = spawn(process.env.CHROMIUM ?? 'chromium', flags, { stdio: ['ignore', 'ignore', 'pipe'] });
     const endpoint = await new Promise((found, failed) => {

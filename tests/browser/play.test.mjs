@@ -1,6 +1,7 @@
 // The browser build played in chromium at a landscape and a portrait phone size: touches through
-// the splash and the title into a game, steered by touch until it ends, then a game of the
-// game's own bot that clears gates, and its best score kept in IndexedDB across a reload.
+// the splash and the title into a game, steered by touch until it ends, then a short game of the
+// game's own bot that clears gates, and its best score kept in IndexedDB across a reload. Then
+// the page without storage or wake lock, the wake lock itself, and the sound's start on a tap.
 // Screenshots go to $KELPIRA_CAPTURES when it is set.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -106,7 +107,7 @@ async function playByTouch(page, width, height) {
 
 // The game's bot steers (as touches) through a short game that clears gates and ends by the bot's
 // own slips (the test's touches cannot make it lose: they go into the same input as the bot's);
-// the best score that game over kept. Only in landscape, to keep the run short.
+// the best score that game over kept.
 async function playByBot(page, orientation) {
   await page.open(`${address}?args=--autoplay%20--short-games%20--seed%207`);
   await untilState(page, 'gates cleared', (s) => s.scene === Scene.Game && s.state.ClearedWaypoints >= 3, 60);
@@ -134,24 +135,16 @@ for (const [width, height] of [[1280, 720], [720, 1280]]) {
       const title = await enterGame(page, width, height, `title-${orientation}`);
       assert.ok(title.whiteShare > 0.005, `the title's texts are drawn (white share ${title.whiteShare})`);
       assert.ok(title.colourCount > 20, `the title's scene is drawn (${title.colourCount} colours)`);
-      if (orientation === 'portrait') {
-        await untilState(page, 'the start', (s) => s.state.Started, 15);
-        await sleep(1000); // past the start's first frames
-        await capture(page, `game-${orientation}`);
-      }
       const byTouch = await playByTouch(page, width, height);
       assert.ok(byTouch.steered, 'held touches steered the craft');
-      let best = byTouch.over.state.BestScore;
-      if (orientation === 'landscape') {
-        best = await playByBot(page, orientation);
-        assert.ok(best > 0, `the bot's game kept a best score (${best})`);
-        t.diagnostic(`best score before the reload: ${best}`);
-      }
+      const best = await playByBot(page, orientation);
+      assert.ok(best > 0, `the bot's game kept a best score (${best})`);
+      t.diagnostic(`best score before the reload: ${best}`);
       assert.deepEqual(gameErrors(page), []);
 
       await sleep(1000); // the store's save to IndexedDB ends
       await page.open(address);
-      await enterGame(page, width, height);
+      await enterGame(page, width, height, `title-reloaded-${orientation}`);
       // A game over shows the best score kept in the store: the one from before the reload,
       // unless this game beat it.
       const kept = (await playByTouch(page, width, height)).over;
@@ -211,6 +204,33 @@ test('the page keeps the screen awake, and asks again when it is back in view', 
     await page.evaluate("kelpiraLocks.held[0].dispatchEvent(new Event('release'));" +
       "document.dispatchEvent(new Event('visibilitychange'))");
     assert.deepEqual(await page.evaluate('kelpiraLocks.asked'), ['screen', 'screen']);
+    assert.deepEqual(gameErrors(page), []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Every audio context the page makes, kept where the test can read its state.
+const watchedAudio = `
+  window.kelpiraAudio = [];
+  const Base = window.AudioContext;
+  window.AudioContext = class extends Base {
+    constructor(options) { super(options); kelpiraAudio.push(this); }
+  };`;
+
+test("a phone's first tap starts the sound", { timeout: 120000 }, async () => {
+  const browser = await Browser.launch({ soundAfterGesture: true });
+  try {
+    const page = await browser.newPage();
+    await page.emulate(720, 1280);
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: watchedAudio });
+    await page.open(address);
+    await untilState(page, 'the splash', (s) => s.scene === Scene.Splash, 30);
+    const states = () => page.evaluate('kelpiraAudio.map((context) => context.state)');
+    assert.deepEqual(await states(), ['suspended'], 'before a gesture the sound waits');
+    await page.tap(360, 640);
+    await waitFor('the sound to start', async () => (await states())[0] === 'running', 5000)
+      .catch(async (error) => { throw new Error(`${error.message}: ${await states()}`); });
     assert.deepEqual(gameErrors(page), []);
   } finally {
     await browser.close();
