@@ -10,12 +10,29 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 std::unique_ptr<Backend> CreateDesktopBackend(const Options& options, std::string& error) {
     return DesktopBackend::Create(options, GuiFontPath(), error);
 }
 
+namespace {
+// A software GL driver takes and frees a few megabytes of the heap every frame; handed back to the
+// system each time, they cost the main thread page faults to take again (about a fifth of its
+// frame with llvmpipe).
+void KeepFreedHeap() {
+#ifdef __GLIBC__
+    constexpr int KeptBytes = 64 << 20;
+    mallopt(M_TRIM_THRESHOLD, KeptBytes);
+#endif
+}
+} // namespace
+
 std::unique_ptr<DesktopBackend> DesktopBackend::Create(const Options& options, const std::string& fontPath,
                                                        std::string& error) {
+    KeepFreedHeap();
     std::unique_ptr<DesktopBackend> backend(new DesktopBackend());
     backend->window = SdlWindow::Open(options, error);
     if (!backend->window)
