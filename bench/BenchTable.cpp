@@ -143,8 +143,11 @@ int main() {
     std::vector<double> windowStarts;
     for (int i = 0; i < 3; ++i)
         windowStarts.push_back(RunBinary("--scene 2 --frames 1 --size 1280x720", true).wall);
-    // Paced as a player sees it; --verbose gives the frame summary with the main thread's CPU.
-    Run paced = RunBinary("--scene 2 --seed 1 --autoplay --frames 300 --size 1280x720 --verbose", true);
+    // Paced as a player sees it, ten seconds; --verbose gives the frame summary with the main thread's CPU.
+    constexpr int PacedFrames = 600;
+    Run paced = RunBinary("--scene 2 --seed 1 --autoplay --frames " + std::to_string(PacedFrames) +
+                              " --size 1280x720 --verbose",
+                          true);
     bool windowRan = window.output.find("benchmark:") != std::string::npos;
 
     double loadNow[3] = {0, 0, 0};
@@ -174,10 +177,12 @@ int main() {
     double median = Figure(window.output, "median "), p99 = Figure(window.output, "p99 ");
     Row("uncapped frame, 1280x720, same GL, median / p99", Format("%.2f / %.2f ms", median, p99),
         "<= 4 / <= 6 ms", windowRan && median <= 4 && p99 <= 6);
-    double mainCpuMs = Figure(paced.output, "main-thread CPU ");
-    Row("main-thread CPU per paced frame, window", Format("%.2f ms", mainCpuMs), "<= 2 ms",
-        mainCpuMs >= 0 && mainCpuMs <= 2);
-    double processCpuMs = paced.cpu / 300 * 1000;
+    // The median frame: the mean also carries the first frames' shader compiles.
+    double mainCpuMs = Figure(paced.output, "(median "),
+           mainCpuMeanMs = Figure(paced.output, "main-thread CPU ");
+    Row("main-thread CPU per paced frame, window, median (mean)",
+        Format("%.2f ms (%.2f ms)", mainCpuMs, mainCpuMeanMs), "<= 2 ms", mainCpuMs >= 0 && mainCpuMs <= 2);
+    double processCpuMs = paced.cpu / PacedFrames * 1000;
     Row("CPU per paced frame, window, whole process (GL threads too)", Format("%.1f ms", processCpuMs), "",
         std::nullopt);
     double headlessAllocs = FigureBefore(headlessAllocations.output, "heap allocations");

@@ -30,10 +30,13 @@ void FrameStats::Add(double seconds, double cpuSeconds, uint64_t drawCallsSoFar,
 std::string FrameStats::Summary() const {
     if (frames.empty())
         return "benchmark: no frames\n";
-    std::vector<double> times;
-    for (const Frame& frame : frames)
+    std::vector<double> times, cpuTimes;
+    for (const Frame& frame : frames) {
         times.push_back(frame.seconds * 1000);
+        cpuTimes.push_back(frame.cpuSeconds * 1000);
+    }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     auto at = [&](double share) {
         return times[static_cast<size_t>(share * static_cast<double>(times.size() - 1))];
     };
@@ -50,9 +53,9 @@ std::string FrameStats::Summary() const {
     std::snprintf(
         text, sizeof text,
         "benchmark: %zu frames; frame median %.3f ms, p99 %.3f ms, max %.3f ms; %.1f draw calls and "
-        "%.2f heap allocations a frame after the first, main-thread CPU %.3f ms a frame; start to first "
-        "frame %.1f ms\n",
+        "%.2f heap allocations a frame after the first, main-thread CPU %.3f ms a frame (median %.3f ms); "
+        "start to first frame %.1f ms\n",
         frames.size(), at(0.5), at(0.99), times.back(), draws / steady, allocations / steady,
-        cpu / steady * 1000, startToFirstFrame * 1000);
+        cpu / steady * 1000, cpuTimes[cpuTimes.size() / 2], startToFirstFrame * 1000);
     return text;
 }
