@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <btBulletCollisionCommon.h>
+#include <cmath>
+#include <utility>
 
 namespace {
 btVector3 ToBullet(Vec3 v) {
@@ -135,21 +137,41 @@ void Physics::PlaceColliders() {
             body.forceActivationState(ISLAND_SLEEPING);
             continue;
         }
-        collider->resized = false;
+        bool resized = std::exchange(collider->resized, false);
         Transform& transform = collider->GetTransform();
         btTransform placement(ToBullet(transform.Rotation()),
                               ToBullet(transform.TransformPoint(collider->center)));
         bool moved = changed || !(placement == body.getWorldTransform());
-        if (moved)
+        if (moved) {
             body.setWorldTransform(placement);
+            Bound(*collider, resized);
+        }
         body.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
+}
+
+void Physics::Bound(Collider& collider, bool resized) {
+    // The bounds hold the shape however it is turned (its bounding sphere, with the room the
+    // contact points are kept in), so a collider that only turns keeps them and its pairs.
+    const btVector3& origin = collider.body->getWorldTransform().getOrigin();
+    Vec3 center{origin.x(), origin.y(), origin.z()};
+    if (!resized && center == collider.boundsCenter)
+        return;
+    collider.boundsCenter = center;
+    btVector3 shapeCenter;
+    btScalar radius = 0;
+    collider.Shape().getBoundingSphere(shapeCenter, radius);
+    // Padded past the rounding of the tight bounds of the shape at this distance from the origin.
+    float farthest = std::max({std::abs(center.x), std::abs(center.y), std::abs(center.z)});
+    float reach = (radius + gContactBreakingThreshold) * 1.001f + 0.001f + farthest * 1e-6f;
+    btVector3 room(reach, reach, reach);
+    impl->broadphase.setAabb(collider.body->getBroadphaseHandle(), origin - room, origin + room,
+                             &impl->dispatcher);
 }
 
 const Physics::Pairs& Physics::Step() {
     PlaceColliders();
     btCollisionWorld& world = impl->world;
-    world.updateAabbs();
     world.computeOverlappingPairs();
     // Stale points would end an overlap a step late: a pair that is tested again starts empty.
     btDispatcher& dispatcher = *world.getDispatcher();

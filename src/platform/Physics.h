@@ -49,6 +49,7 @@ class Collider : public Component {
     uint64_t id = 0;
     bool resized = true; // its bounds are still to be worked out
     unsigned standing = 0;
+    Vec3 boundsCenter{0, 0, 0}; // where its bounds were last put
 };
 
 class SphereCollider : public Collider {
@@ -96,6 +97,7 @@ class Physics {
     struct Implementation;
     std::unique_ptr<Implementation> impl;
     void PlaceColliders();
+    void Bound(Collider& collider, bool resized);
     void FindBegun();
     // Only a pair that can call a handler is tested: both live, one a trigger, one listened to.
     static bool Tested(unsigned standingA, unsigned standingB);
