@@ -160,3 +160,20 @@ TEST(TriggerContacts, AHandlerAddedDuringAnOverlapSeesItBeginOnlyWhenItDoesAgain
     world.Advance(0.1);
     EXPECT_EQ(late.contacts, 1);
 }
+
+TEST(TriggerContacts, BeginWhenATurningBoxSweepsOntoAColliderAtRest) {
+    TestWorld world;
+    auto& bar = world.Create("Bar");
+    auto& box = bar.Add<BoxCollider>();
+    box.isTrigger = true;
+    box.SetSize({20, 1, 1}); // across x: clear of the sphere above it
+    auto& ball = world.Create("Ball");
+    ball.GetTransform().SetPosition({0, 8, 0});
+    ball.Add<SphereCollider>().SetRadius(1);
+    auto& counter = ball.Add<ContactCounter>();
+    world.Advance(0.1);
+    EXPECT_EQ(counter.contacts, 0);
+    bar.GetTransform().SetEulerAngles({0, 0, 90}); // turned on the spot to lie along y
+    world.Advance(0.1);
+    EXPECT_EQ(counter.contacts, 1);
+}
