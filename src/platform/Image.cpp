@@ -1,7 +1,6 @@
 #include "platform/Image.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -9,8 +8,9 @@
 #include <stb/stb_image_write.h>
 
 namespace {
+// Rounded half away from zero, as lround does: exact in double for the 0..255 of a clamped channel.
 uint8_t ToByte(float channel) {
-    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+    return static_cast<uint8_t>(static_cast<double>(std::clamp(channel, 0.0f, 1.0f) * 255) + 0.5);
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -23,12 +23,9 @@ void AppendBytes(void* context, void* data, int size) {
 Image::Image(int width, int height, Color fill)
     : width(std::max(width, 0)), height(std::max(height, 0)),
       bytes(static_cast<size_t>(this->width) * this->height * 4) {
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-        bytes[i] = ToByte(fill.r);
-        bytes[i + 1] = ToByte(fill.g);
-        bytes[i + 2] = ToByte(fill.b);
-        bytes[i + 3] = ToByte(fill.a);
-    }
+    const uint8_t pixel[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+    for (size_t i = 0; i < bytes.size(); i += 4)
+        std::copy(pixel, pixel + 4, &bytes[i]);
 }
 
 Color Image::GetPixel(int x, int y) const {

@@ -119,15 +119,27 @@ class Canvas {
     Image TakeImage() { return std::move(image); }
 
   private:
+    // A distance changes by at most the step taken, so a block whose centre lies farther from the
+    // shape than its pixels do from that centre, plus the half pixel of anti-aliasing and a margin,
+    // holds no coverage: it is passed over whole.
     template <class Shape, class Apply> void Paint(Shape& distance, Apply&& apply) {
-        for (int y = 0; y < image.Height(); ++y)
-            for (int x = 0; x < image.Width(); ++x) {
-                float coverage = std::clamp(
-                    0.5f - distance(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)), 0.0f,
-                    1.0f);
-                if (coverage > 0)
-                    apply(x, y, coverage);
+        constexpr int Block = 8;
+        const float clear = Block / 2 * std::numbers::sqrt2_v<float> + 1;
+        for (int top = 0; top < image.Height(); top += Block)
+            for (int left = 0; left < image.Width(); left += Block) {
+                Vec2 centre(static_cast<float>(left + Block / 2), static_cast<float>(top + Block / 2));
+                if (distance(centre) > clear)
+                    continue;
+                for (int y = top; y < std::min(top + Block, image.Height()); ++y)
+                    for (int x = left; x < std::min(left + Block, image.Width()); ++x)
+                        PaintPixel(distance, apply, x, y);
             }
+    }
+    template <class Shape, class Apply> void PaintPixel(Shape& distance, Apply& apply, int x, int y) {
+        float coverage = std::clamp(
+            0.5f - distance(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)), 0.0f, 1.0f);
+        if (coverage > 0)
+            apply(x, y, coverage);
     }
     void Over(int x, int y, Color color, float coverage) {
         Color below = image.GetPixel(x, y);
