@@ -2,9 +2,12 @@
 // the autoplay bot timed apart), and whole runs of the game binary (speed, start-up, peak memory,
 // window frames through --benchmark). Run by make bench after the micro-benchmarks.
 #include "platform/CommandLine.h"
+#include "platform/Log.h"
+#include "platform/Store.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "rules/ScoringScript.h"
+#include "rules/StoredSettings.h"
 #include "shell/AutoplayBot.h"
 #include "shell/Game.h"
 
@@ -65,11 +68,24 @@ struct Run {
     std::string output;
 };
 
-// The game binary with these arguments, in a fresh data folder.
-Run RunBinary(const std::string& arguments, bool window) {
+using StoredValues = std::vector<std::pair<const char*, int>>;
+
+// A player's store, as the settings screen leaves it.
+void Prepare(const std::string& dataFolder, const StoredValues& values) {
+    Log log;
+    Store store;
+    store.Open(dataFolder, log);
+    for (auto [key, value] : values)
+        store.SetInt(key, value);
+}
+
+// The game binary with these arguments, in a fresh data folder holding these stored values.
+Run RunBinary(const std::string& arguments, bool window, const StoredValues& stored = {}) {
     std::string folder =
         std::filesystem::temp_directory_path() / ("kelpira-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
+    if (!stored.empty())
+        Prepare(folder + "/data", stored);
     std::string outputFile = folder + "/output";
     std::string command = std::string(KELPIRA_BINARY) + " " + arguments + " --data-dir " + folder +
                           "/data > " + outputFile + " 2>&1";
@@ -127,6 +143,16 @@ std::string Format(const char* format, double a, double b = 0) {
     std::snprintf(text, sizeof text, format, a, b);
     return text;
 }
+
+bool Ran(const Run& window) {
+    return window.output.find("benchmark:") != std::string::npos;
+}
+
+void UncappedRow(const char* figure, const Run& window) {
+    double median = Figure(window.output, "median "), p99 = Figure(window.output, "p99 ");
+    Row(figure, Format("%.2f / %.2f ms", median, p99), "<= 4 / <= 6 ms",
+        Ran(window) && median <= 4 && p99 <= 6);
+}
 } // namespace
 
 int main() {
@@ -139,7 +165,9 @@ int main() {
         starts.push_back(RunBinary("--headless --scene 2 --frames 1", false).wall);
     Run headlessAllocations =
         RunBinary("--headless --scene 2 --seed 1 --autoplay --frames 6000 --benchmark", false);
-    Run window = RunBinary("--scene 2 --seed 1 --autoplay --frames 1200 --benchmark --size 1280x720", true);
+    const std::string uncapped = "--scene 2 --seed 1 --autoplay --frames 1200 --benchmark --size 1280x720";
+    Run window = RunBinary(uncapped, true);
+    Run singleSample = RunBinary(uncapped, true, {{stored::SmoothEdgesOff, 1}});
     std::vector<double> windowStarts;
     for (int i = 0; i < 3; ++i)
         windowStarts.push_back(RunBinary("--scene 2 --frames 1 --size 1280x720", true).wall);
@@ -148,7 +176,7 @@ int main() {
     Run paced = RunBinary("--scene 2 --seed 1 --autoplay --frames " + std::to_string(PacedFrames) +
                               " --size 1280x720 --verbose",
                           true);
-    bool windowRan = window.output.find("benchmark:") != std::string::npos;
+    bool windowRan = Ran(window);
 
     double loadNow[3] = {0, 0, 0};
     getloadavg(loadNow, 3);
@@ -174,9 +202,8 @@ int main() {
     double windowStartMs = Median(windowStarts) * 1000;
     Row("window start to first drawn frame, 1280x720, llvmpipe 2 threads", Format("%.0f ms", windowStartMs),
         "<= 120 ms", windowRan && windowStartMs <= 120);
-    double median = Figure(window.output, "median "), p99 = Figure(window.output, "p99 ");
-    Row("uncapped frame, 1280x720, same GL, median / p99", Format("%.2f / %.2f ms", median, p99),
-        "<= 4 / <= 6 ms", windowRan && median <= 4 && p99 <= 6);
+    UncappedRow("uncapped frame, 1280x720, 4x multisampled (default), median / p99", window);
+    UncappedRow("uncapped frame, 1280x720, smooth edges off (1 sample), median / p99", singleSample);
     // The median frame: the mean also carries the first frames' shader compiles.
     double mainCpuMs = Figure(paced.output, "(median "),
            mainCpuMeanMs = Figure(paced.output, "main-thread CPU ");

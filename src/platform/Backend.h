@@ -41,6 +41,10 @@ class Backend {
     // A window's size in its own units, for remembering it; a backend without one has the screen.
     virtual ScreenSize WindowSize() const { return Screen(); }
     virtual void ResizeWindow(ScreenSize /*size*/) {}
+    // The 3D scene multisampled where the renderer offers it, or one sample a pixel; a backend
+    // that draws nothing keeps the wish only.
+    bool SmoothEdges() const { return smoothEdgesWish; }
+    virtual void SetSmoothEdges(bool on) { smoothEdgesWish = on; }
 
     virtual void BeginRender() {}
     virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}
@@ -63,4 +67,5 @@ class Backend {
 
   private:
     bool fullscreenWish = false;
+    bool smoothEdgesWish = true;
 };

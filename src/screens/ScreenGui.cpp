@@ -82,7 +82,21 @@ void ScreenGui::DrawDesktopControlsLine(const ScreenLayout& layout, Rect prompt,
     // Its own style: the three of the skin keep the sizes the screen gave them.
     GuiStyle style = *MyStyleCenter;
     style.name = "DesktopControls";
-    DrawText(style, below, text, layout.FontSize(fontsize::Credits), color);
+    int size = FittedFontSize(text, layout.FontSize(fontsize::Credits), below.width);
+    DrawBacking(below, text, size);
+    DrawText(style, below, text, size, color);
+}
+
+void ScreenGui::DrawBacking(Rect line, const std::string& text, int fontSize) {
+    constexpr Color Dim{0, 0, 0, 0.55f};
+    if (!backing)
+        backing = std::make_shared<Texture>(Image(1, 1, Dim), "controls backing");
+    auto size = static_cast<float>(fontSize);
+    float width = std::min(line.width, GetGui().TextWidth(text, fontSize).value_or(line.width) + size);
+    float height = std::min(line.height, size * 1.5f);
+    GetGui().SetColor(colors::White);
+    GetGui().DrawTexture(
+        {line.x + (line.width - width) / 2, line.y + (line.height - height) / 2, width, height}, backing);
 }
 
 void ScreenGui::DrawImage(Rect rect, const std::shared_ptr<Texture>& texture) {

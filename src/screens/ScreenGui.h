@@ -52,14 +52,17 @@ class ScreenGui : public Behaviour {
     void Click();
     void ShowLeaderboard();
     // The desktop's line under a prompt that says "TAP": the keys, the mouse and the pad that do
-    // the same, in the credits' size, centred in the half band below the rectangle.
+    // the same, in the credits' size, centred in the half band below the rectangle, on a dim strip
+    // so that it reads over whatever the screen draws there.
     void DrawDesktopControlsLine(const ScreenLayout& layout, Rect prompt, const std::string& text,
                                  Color color);
 
   private:
     GuiStyle& FindStyle(const char* name, TextAlignment alignment);
+    void DrawBacking(Rect line, const std::string& text, int fontSize);
     void DrawTestOverlay(const ScreenLayout& layout);
 
     // Stand-ins for styles the skin lacks, so that a faulty skin shows default text, not a crash.
     GuiSkin missingStyles;
+    std::shared_ptr<Texture> backing;
 };

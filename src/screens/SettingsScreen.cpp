@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-enum Row { Music, Effects, Fullscreen, Steering, ReduceFlashing, Back, RowCount };
+enum Row { Music, Effects, Fullscreen, Steering, ReduceFlashing, SmoothEdges, Back, RowCount };
 
 const char* OnOff(bool on) {
     return on ? "ON" : "OFF";
@@ -63,6 +63,8 @@ std::string SettingsScreen::RowText(int row) {
         return store.GetInt(stored::InvertedControls) == 1 ? "STEERING INVERTED" : "STEERING NORMAL";
     case ReduceFlashing:
         return std::string("REDUCE FLASHING ") + OnOff(PlayerSettings::ReduceFlashing(store));
+    case SmoothEdges:
+        return std::string("SMOOTH EDGES ") + OnOff(PlayerSettings::SmoothEdges(store));
     default:
         return "BACK";
     }
@@ -89,6 +91,9 @@ void SettingsScreen::Change(int row, int step) {
     case ReduceFlashing:
         store.SetInt(stored::ReduceFlashing, PlayerSettings::ReduceFlashing(store) ? 0 : 1);
         break;
+    case SmoothEdges:
+        PlayerSettings::SetSmoothEdges(world, !PlayerSettings::SmoothEdges(store));
+        break;
     default:
         Close();
         break;
@@ -109,8 +114,9 @@ void SettingsScreen::OnGui() {
     std::vector<std::string> rows;
     for (int row = 0; row < RowCount; ++row)
         rows.push_back(RowText(row));
-    int chosen = Menu(rows, h * 0.2f);
-    Line("UP/DOWN CHOOSE, LEFT/RIGHT OR CLICK CHANGE, ESC CLOSES", h * 0.9f);
+    // Seven rows fit between the heading and the keys' line.
+    int chosen = Menu(rows, h * 0.185f);
+    Line("UP/DOWN CHOOSE, LEFT/RIGHT OR CLICK CHANGE, ESC CLOSES", h * 0.91f);
     int side = SideStep();
     if (chosen >= 0)
         Change(chosen, 1);

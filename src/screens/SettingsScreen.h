@@ -5,8 +5,8 @@
 
 #include <memory>
 
-// The title's settings: music and effects volumes, fullscreen, steering direction and reduce
-// flashing, all kept in the store. Opened by the gear in the top-right corner or the S key.
+// The title's settings: music and effects volumes, fullscreen, steering direction, reduce
+// flashing and smooth edges, all kept in the store. Opened by the gear in the top-right corner or the S key.
 class SettingsScreen : public OverlayScreen {
   public:
     std::shared_ptr<Texture> GearTexture; // authored

@@ -55,9 +55,19 @@ bool PlayerSettings::ReduceFlashing(Store& store) {
     return store.GetInt(stored::ReduceFlashing) == 1;
 }
 
+bool PlayerSettings::SmoothEdges(Store& store) {
+    return store.GetInt(stored::SmoothEdgesOff) != 1;
+}
+
+void PlayerSettings::SetSmoothEdges(World& world, bool on) {
+    world.GetBackend().SetSmoothEdges(on);
+    world.GetStore().SetInt(stored::SmoothEdgesOff, on ? 0 : 1);
+}
+
 void PlayerSettings::OnStart() {
     ApplyVolumes(GetWorld());
     Backend& backend = GetWorld().GetBackend();
+    backend.SetSmoothEdges(SmoothEdges(GetStore()));
     // A run started with --fullscreen stays so; otherwise the last choice stands.
     ScreenSize stored{GetStore().GetInt(stored::WindowWidth), GetStore().GetInt(stored::WindowHeight)};
     if (RememberWindow && stored.width > 0 && stored.height > 0)

@@ -5,7 +5,7 @@
 class Store;
 class World;
 
-// The player's stored settings put to work: the two volumes and fullscreen at start, and a
+// The player's stored settings put to work: the two volumes, fullscreen and smooth edges at start, and a
 // fullscreen switched with F11 or Alt+Enter remembered. Lives on the app object.
 class PlayerSettings : public Behaviour {
   public:
@@ -22,6 +22,8 @@ class PlayerSettings : public Behaviour {
     static void SetEffectsLevel(World& world, int level);
     static void SetFullscreen(World& world, bool fullscreen);
     static bool ReduceFlashing(Store& store);
+    static bool SmoothEdges(Store& store);
+    static void SetSmoothEdges(World& world, bool on);
     static void ApplyVolumes(World& world);
 
   private:

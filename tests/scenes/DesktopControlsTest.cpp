@@ -195,7 +195,7 @@ TEST(DesktopControls, APadStartsAGameSteersPausesAndBacksOut) {
 
 TEST(DesktopControls, SettingsAreStoredAndReadBackByANewProcess) {
     TempFolder folder("settings");
-    // Open with S; music down one step; effects down two; reduce flashing on; close.
+    // Open with S; music down one step; effects down two; reduce flashing on; smooth edges off; close.
     Played first = Play(folder,
                         "0.5 key down s\n0.55 key up s\n"
                         "0.6 key down left\n0.65 key up left\n"
@@ -203,7 +203,8 @@ TEST(DesktopControls, SettingsAreStoredAndReadBackByANewProcess) {
                         "0.8 key down left\n0.85 key up left\n0.9 key down left\n0.95 key up left\n"
                         "1 key down down\n1.05 key up down\n1.1 key down down\n1.15 key up down\n"
                         "1.2 key down down\n1.25 key up down\n1.3 key down return\n1.35 key up return\n"
-                        "1.5 key down escape\n1.55 key up escape\n",
+                        "1.4 key down down\n1.45 key up down\n1.5 key down right\n1.55 key up right\n"
+                        "1.7 key down escape\n1.75 key up escape\n",
                         "--scene 1 --seconds 2");
     ASSERT_EQ(first.run.exitStatus, 0) << first.run.output;
     EXPECT_TRUE(Shows(first.frames[40], "SETTINGS"));
@@ -214,6 +215,7 @@ TEST(DesktopControls, SettingsAreStoredAndReadBackByANewProcess) {
     EXPECT_TRUE(Shows(shown, "MUSIC VOLUME 9"));
     EXPECT_TRUE(Shows(shown, "EFFECTS VOLUME 8"));
     EXPECT_TRUE(Shows(shown, "REDUCE FLASHING ON"));
+    EXPECT_TRUE(Shows(shown, "SMOOTH EDGES OFF"));
     EXPECT_TRUE(Shows(shown, "STEERING NORMAL"));
 }
 

@@ -67,3 +67,19 @@ TEST(PlayerSettings, AWindowSizedOnTheCommandLineIsNeitherRestoredNorStored) {
     given.world.RunFrames(1);
     EXPECT_EQ(given.Stored(stored::WindowWidth), 1000);
 }
+
+TEST(PlayerSettings, SmoothEdgesAreOnInANewStoreAndTurnedOffAtOnceAndForTheNextStart) {
+    TempFolder folder("smooth-edges");
+    {
+        Start first(folder, false);
+        EXPECT_TRUE(first.backend.SmoothEdges());
+        PlayerSettings::SetSmoothEdges(first.world, false);
+        EXPECT_FALSE(first.backend.SmoothEdges());
+        EXPECT_EQ(first.Stored(stored::SmoothEdgesOff), 1);
+    }
+    Start second(folder, false);
+    EXPECT_FALSE(second.backend.SmoothEdges());
+    PlayerSettings::SetSmoothEdges(second.world, true);
+    Start third(folder, false);
+    EXPECT_TRUE(third.backend.SmoothEdges());
+}

@@ -42,3 +42,20 @@ TEST_F(Multisampling, ATiltedBoxHasSmoothEdgesInTheFrameThatAPlainRenderLacks) {
     EXPECT_EQ(Mixes(plain, colors::Red, colors::Blue), 0);
     EXPECT_EQ(CountNear(plain, colors::Red) + CountNear(plain, colors::Blue), Width * Height);
 }
+
+TEST_F(Multisampling, SmoothEdgesOffDrawsTheNextFrameOneSampleAPixelAndOnAgainSmoothsIt) {
+    AddCamera(colors::Blue);
+    AddBox({0, 0, 6}, Unlit(colors::Red)).GetTransform().SetEulerAngles({0, 0, 20});
+    ASSERT_EQ(backend->SceneSamplesDrawn(), WantedSceneSamples);
+    ASSERT_GT(Mixes(Frame(), colors::Red, colors::Blue), 100);
+
+    backend->SetSmoothEdges(false);
+    EXPECT_EQ(backend->SceneSamplesDrawn(), 1);
+    Image plain = Frame();
+    EXPECT_EQ(Mixes(plain, colors::Red, colors::Blue), 0);
+    EXPECT_EQ(CountNear(plain, colors::Red) + CountNear(plain, colors::Blue), Width * Height);
+
+    backend->SetSmoothEdges(true);
+    EXPECT_EQ(backend->SceneSamplesDrawn(), WantedSceneSamples);
+    EXPECT_GT(Mixes(Frame(), colors::Red, colors::Blue), 100);
+}

@@ -85,6 +85,15 @@ void DesktopBackend::SetFullscreen(bool value) {
         window->ToggleFullscreen();
 }
 
+void DesktopBackend::SetSmoothEdges(bool on) {
+    Backend::SetSmoothEdges(on);
+    screen->SetSmoothEdges(on);
+}
+
+int DesktopBackend::SceneSamplesDrawn() const {
+    return screen->SceneSamplesDrawn();
+}
+
 size_t DesktopBackend::CachedMeshCount() const {
     return screen->CachedMeshCount();
 }

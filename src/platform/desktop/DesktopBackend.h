@@ -50,6 +50,8 @@ class DesktopBackend : public Backend {
     ScreenSize WindowSize() const override;
     void ResizeWindow(ScreenSize size) override;
     void ToggleFullscreen();
+    void SetSmoothEdges(bool on) override;
+    int SceneSamplesDrawn() const;
     // GPU copies currently held (meshes, textures), for checks that they are freed.
     size_t CachedMeshCount() const;
     size_t CachedTextureCount() const;

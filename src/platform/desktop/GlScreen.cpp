@@ -52,6 +52,12 @@ void GlScreen::DrawWithoutMultisampling(const std::string& reason) {
            "): 3D edges are drawn unsmoothed");
 }
 
+void GlScreen::SetSmoothEdges(bool on) {
+    smoothEdges = on;
+    if (!on)
+        graphics->multisampled.Release();
+}
+
 size_t GlScreen::CachedMeshCount() const {
     return graphics->scene.Meshes().Size();
 }

@@ -36,6 +36,12 @@ class GlScreen {
     // The frame being rendered at the next EndFrame is written to the path, scaled.
     bool RequestCapture(const std::filesystem::path& path, int scale, ScreenSize size, std::string& error);
 
+    // Off draws the cameras one sample a pixel from the next frame on; on again goes back to the
+    // samples the driver offers.
+    void SetSmoothEdges(bool on);
+    // The samples a pixel of a window-sized frame's 3D scene.
+    int SceneSamplesDrawn() const { return smoothEdges ? sceneSamples : 1; }
+
     size_t CachedMeshCount() const;
     size_t CachedTextureCount() const;
 
@@ -47,7 +53,7 @@ class GlScreen {
     class RenderTarget& Target();
     float Scale() const;
     void ChooseSceneSamples();
-    bool Multisampled() const { return sceneSamples > 1 && Scale() == 1; }
+    bool Multisampled() const { return SceneSamplesDrawn() > 1 && Scale() == 1; }
     void ClearMultisampled(const RenderTarget& like);
     void DrawWithoutMultisampling(const std::string& reason);
     void FinishCapture();
@@ -58,5 +64,6 @@ class GlScreen {
     std::optional<Capture> activeCapture;
     World* frameWorld = nullptr; // the world of the frame being drawn, for its log
     uint64_t frame = 0;
-    int sceneSamples = 1;
+    int sceneSamples = 1; // what the driver can draw
+    bool smoothEdges = true;
 };

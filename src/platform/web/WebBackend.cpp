@@ -217,6 +217,11 @@ void WebBackend::Apply(const Event& event, Input& input) {
 
 // Drawing.
 
+void WebBackend::SetSmoothEdges(bool on) {
+    Backend::SetSmoothEdges(on);
+    screen->SetSmoothEdges(on);
+}
+
 void WebBackend::BeginRender() {
     screen->BeginFrame(size);
 }

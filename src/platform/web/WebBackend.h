@@ -38,6 +38,7 @@ class WebBackend : public Backend {
     Image RenderCameraToImage(World& world, Camera& camera) override;
     Image ReadScreen(Rect rect) override;
     bool CaptureScreenshot(const std::filesystem::path& path, int scale, std::string& error) override;
+    void SetSmoothEdges(bool on) override;
 
     // Page events, kept until the next frame's PollEvents. Points are CSS pixels from the top-left.
     void OnResize();
