@@ -4,6 +4,23 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <atomic>
+
+uint64_t AudioClip::Identity::Next() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+AudioClip::Identity& AudioClip::Identity::operator=(const Identity&) {
+    value = Next();
+    return *this;
+}
+
+AudioClip::Identity& AudioClip::Identity::operator=(Identity&& other) noexcept {
+    value = Next();
+    other.value = Next();
+    return *this;
+}
 
 const std::vector<float>& AudioClip::Samples() const {
     if (synthesis) {

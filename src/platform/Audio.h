@@ -1,13 +1,15 @@
 #pragma once
 #include "platform/Component.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 // Mono PCM samples in -1..1. A synthesised clip makes its samples the first time they are read:
-// a run that plays nothing, as a headless one, never makes them.
+// a run that plays nothing, as a headless one, never makes them. The samples never change once
+// made, so a device may cache them under the clip's serial.
 class AudioClip {
   public:
     using Synthesis = std::function<void(std::vector<float>& samples)>; // adds into zeroed samples
@@ -26,8 +28,22 @@ class AudioClip {
     const std::vector<float>& Samples() const;
     size_t SampleCount() const { return sampleCount; }
     double Duration() const { return sampleRate > 0 ? static_cast<double>(sampleCount) / sampleRate : 0; }
+    // Unique in the process: no two clips, at any address or time, share one.
+    uint64_t Serial() const { return serial.value; }
 
   private:
+    // Renewed on every construction and assignment, and for a moved-from clip, whose samples go.
+    struct Identity {
+        Identity() : value(Next()) {}
+        Identity(const Identity&) : Identity() {}
+        Identity(Identity&& other) noexcept : Identity() { other.value = Next(); }
+        Identity& operator=(const Identity&);
+        Identity& operator=(Identity&& other) noexcept;
+        static uint64_t Next();
+        uint64_t value;
+    };
+
+    Identity serial;
     size_t sampleCount = 0;
     mutable Synthesis synthesis; // until the samples are made
     mutable std::vector<float> samples;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 constexpr int SampleRate = 44100;
@@ -22,11 +23,15 @@ class AudioBackend : public HeadlessBackend {
     AudioDevice& device;
 };
 
-std::shared_ptr<AudioClip> Sine(float frequency, float seconds, float amplitude = 0.8f) {
+AudioClip SineClip(float frequency, float seconds, float amplitude = 0.8f) {
     std::vector<float> samples(static_cast<size_t>(seconds * SampleRate));
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = amplitude * std::sin(2 * std::numbers::pi_v<float> * frequency * i / SampleRate);
-    return std::make_shared<AudioClip>("sine", SampleRate, std::move(samples));
+    return AudioClip("sine", SampleRate, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> Sine(float frequency, float seconds, float amplitude = 0.8f) {
+    return std::make_shared<AudioClip>(SineClip(frequency, seconds, amplitude));
 }
 
 // Sign changes, ignoring the resampler's dither around zero.
@@ -119,6 +124,26 @@ TEST_F(LoopbackAudio, OneShotsPlayAtTheirVolumeScaleAndOverlap) {
     EXPECT_GT(full, 0.3f);
     EXPECT_NEAR(half / full, 0.5, 0.03);
     EXPECT_FALSE(source->IsPlaying()) << "one-shots do not make the source itself play";
+}
+
+TEST_F(LoopbackAudio, AClipMadeOrAssignedWhereAnotherWasIsHeardAsItself) {
+    const int window = SampleRate / 2;
+    auto heardCrossings = [&](const AudioClip& clip) {
+        source->PlayOneShot(clip, 1);
+        int crossings = ZeroCrossings(audio->RenderSamples(window));
+        source->Stop();
+        audio->RenderSamples(SampleRate); // the one-shot ends
+        return crossings;
+    };
+    std::optional<AudioClip> slot(SineClip(441, 1));
+    EXPECT_NEAR(heardCrossings(*slot), 441, 10);
+
+    slot.reset();
+    slot.emplace(SineClip(882, 1)); // same address, same length
+    EXPECT_NEAR(heardCrossings(*slot), 882, 20);
+
+    *slot = SineClip(441, 1);
+    EXPECT_NEAR(heardCrossings(*slot), 441, 10);
 }
 
 TEST_F(LoopbackAudio, VolumeScalesTheSource) {

@@ -44,14 +44,6 @@ class QuietStderr {
     int saved = -1;
 };
 
-uint64_t HashSamples(const std::vector<float>& samples) {
-    uint64_t hash = 1469598103934665603ull;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
-    for (size_t i = 0; i < samples.size() * sizeof(float); ++i)
-        hash = (hash ^ bytes[i]) * 1099511628211ull;
-    return hash;
-}
-
 std::vector<ALshort> ToPcm16(const std::vector<float>& samples) {
     std::vector<ALshort> pcm(samples.size());
     std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
@@ -180,10 +172,10 @@ ALuint OpenAlAudio::SourceFor(const AudioSource& source) {
 }
 
 ALuint OpenAlAudio::BufferFor(const AudioClip& clip) {
-    // Keyed by address and checked by content, since a one-shot clip arrives by reference only.
-    uint64_t hash = HashSamples(clip.Samples());
+    // Keyed by address and checked by serial, since a one-shot clip arrives by reference only and
+    // another clip may later be made at the same address.
     ClipBuffer& entry = buffers[&clip];
-    if (entry.buffer && entry.sampleCount == clip.SampleCount() && entry.hash == hash)
+    if (entry.buffer && entry.serial == clip.Serial())
         return entry.buffer;
     if (entry.buffer)
         retiredBuffers.push_back(entry.buffer);
@@ -191,8 +183,7 @@ ALuint OpenAlAudio::BufferFor(const AudioClip& clip) {
     std::vector<ALshort> pcm = ToPcm16(clip.Samples());
     alBufferData(entry.buffer, AL_FORMAT_MONO16, pcm.data(),
                  static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), std::max(clip.sampleRate, 1));
-    entry.sampleCount = clip.SampleCount();
-    entry.hash = hash;
+    entry.serial = clip.Serial();
     return entry.buffer;
 }
 

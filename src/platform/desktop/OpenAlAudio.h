@@ -51,8 +51,7 @@ class OpenAlAudio : public AudioDevice {
     OpenAlAudio(ALCdevice* device, ALCcontext* context, bool loopback);
     struct ClipBuffer {
         ALuint buffer = 0;
-        size_t sampleCount = 0;
-        uint64_t hash = 0;
+        uint64_t serial = 0;
     };
 
     ALuint SourceFor(const AudioSource& source);
