@@ -2,9 +2,11 @@
 
 #include "platform/Log.h"
 
+#include <chrono>
 #include <climits>
 #include <sqlite3.h>
 #include <system_error>
+#include <thread>
 
 namespace {
 // A file URI for SQLite: the characters it reads as URI syntax are percent-encoded.
@@ -74,9 +76,21 @@ bool Store::Open(const std::filesystem::path& folder, Log& logTo) {
     // The table first: in the file's own journal mode a failure there rolls back to the file as it
     // was; the switch to WAL is the last write.
     if (!Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)") ||
-        !Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL")) {
+        !SwitchToWal() || !Exec("PRAGMA synchronous=FULL")) {
         Fail("cannot write to " + path + ": " + ErrorOf(db));
         return false;
+    }
+    return true;
+}
+
+bool Store::SwitchToWal() {
+    // The switch needs the file to itself, and SQLite answers busy at once rather than waiting while
+    // another instance starting beside this one reads it: wait as every other write does.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyWaitMs);
+    while (!Exec("PRAGMA journal_mode=WAL")) {
+        if (sqlite3_errcode(db) != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -88,7 +102,7 @@ bool Store::OpenForWriting(const std::string& path, std::string& why) {
         return false;
     }
     // Another instance on the same folder may hold the write lock for a moment.
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, BusyWaitMs);
     if (sqlite3_db_readonly(db, "main") == 1) {
         why = "the file is read-only";
         return false;

@@ -44,6 +44,10 @@ class Store {
     int ValueOf(const std::string& key, sqlite3_stmt* statement, int column);
     void Close();
     bool Exec(const char* sql);
+    bool SwitchToWal();
+
+    // How long a write waits for another instance on the same folder to finish its own.
+    static constexpr int BusyWaitMs = 5000;
 
     sqlite3* db = nullptr;
     Log* log = nullptr;
