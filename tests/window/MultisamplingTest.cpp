@@ -59,3 +59,15 @@ TEST_F(Multisampling, SmoothEdgesOffDrawsTheNextFrameOneSampleAPixelAndOnAgainSm
     EXPECT_EQ(backend->SceneSamplesDrawn(), WantedSceneSamples);
     EXPECT_GT(Mixes(Frame(), colors::Red, colors::Blue), 100);
 }
+
+TEST_F(Multisampling, ANearBoxHidesAFartherOneDrawnAfterItWithSmoothEdgesOnOrOff) {
+    AddCamera(colors::Blue);
+    AddBox({0, 0, 6}, Unlit(colors::Red));
+    AddBox({0, 0, 12}, Unlit(colors::Green), {40, 40, 2});
+    for (bool smooth : {true, false, true}) {
+        backend->SetSmoothEdges(smooth);
+        Image frame = Frame();
+        EXPECT_TRUE(PixelIs(frame, Width / 2, Height / 2, colors::Red)) << "smooth edges " << smooth;
+        EXPECT_TRUE(PixelIs(frame, 2, 2, colors::Green)) << "smooth edges " << smooth;
+    }
+}

@@ -81,12 +81,14 @@ void GlScreen::BeginFrame(ScreenSize size) {
     RenderTarget& target = Target();
     int scale = activeCapture ? activeCapture->scale : 1;
     target.Resize(size.width * scale, size.height * scale);
-    target.Bind();
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (Multisampled())
         ClearMultisampled(target);
+    // The scene's depth is the multisampled target's while there is one.
+    target.SetDepth(!Multisampled());
+    target.Bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // Cleared as the frame is: a first camera that clears depth only draws over black.

@@ -42,17 +42,38 @@ bool RenderTarget::Resize(int newWidth, int newHeight, int newSamples) {
     height = newHeight;
     samples = newSamples;
     color = MakeRenderbuffer(GL_RGBA8, width, height, samples);
-    depth = MakeRenderbuffer(GL_DEPTH_COMPONENT24, width, height, samples);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (depthWanted)
+        AttachDepth();
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return false;
     glClearColor(0, 0, 0, 1);
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return true;
+}
+
+// With the framebuffer bound.
+void RenderTarget::AttachDepth() {
+    depth = MakeRenderbuffer(GL_DEPTH_COMPONENT24, width, height, samples);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
+void RenderTarget::SetDepth(bool wanted) {
+    depthWanted = wanted;
+    if (!framebuffer || wanted == (depth != 0))
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (wanted) {
+        AttachDepth();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &depth);
+    depth = 0;
 }
 
 void RenderTarget::Bind() const {

@@ -6,6 +6,7 @@
 
 // An offscreen framebuffer: RGBA8 colour and 24-bit depth, resized on demand, with one sample a
 // pixel or several (multisampled, to be resolved into a single-sample target before it is read).
+// A target that only receives resolved colour can do without its depth.
 class RenderTarget {
   public:
     RenderTarget() = default;
@@ -16,6 +17,8 @@ class RenderTarget {
     // Keeps the content when the size and the samples are unchanged; false when the driver cannot
     // draw into the framebuffer made.
     bool Resize(int width, int height, int samples = 1);
+    // Adds a cleared depth buffer or frees it, keeping the colour; a resize makes it again.
+    void SetDepth(bool wanted);
     void Bind() const;
     // Averages this target's samples into the other's pixels, of the same size.
     void ResolveInto(const RenderTarget& single) const;
@@ -30,8 +33,11 @@ class RenderTarget {
     void Release();
 
   private:
+    void AttachDepth();
+
     GLuint framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 1;
+    bool depthWanted = true;
 };
 
 // The framebuffer and viewport in use, put back when this goes out of scope.
