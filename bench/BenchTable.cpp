@@ -1,6 +1,7 @@
 // The engine's figures as one table, each with its goal: frames measured in this process (with
 // the autoplay bot timed apart), and whole runs of the game binary (speed, start-up, peak memory,
-// window frames through --benchmark). Run by make bench after the micro-benchmarks.
+// window frames and the main thread's heap allocations through --benchmark). Run by make bench
+// after the micro-benchmarks.
 #include "platform/CommandLine.h"
 #include "platform/Log.h"
 #include "platform/Store.h"
@@ -163,9 +164,13 @@ int main() {
     std::vector<double> starts;
     for (int i = 0; i < 5; ++i)
         starts.push_back(RunBinary("--headless --scene 2 --frames 1", false).wall);
+    // Frames 1000 to 1999 of seed 3's game are steady play, as in the steady-frame allocation tests;
+    // in seed 1's a life is lost and the course rebuilt.
     Run headlessAllocations =
-        RunBinary("--headless --scene 2 --seed 1 --autoplay --frames 6000 --benchmark", false);
-    const std::string uncapped = "--scene 2 --seed 1 --autoplay --frames 1200 --benchmark --size 1280x720";
+        RunBinary("--headless --scene 2 --seed 3 --autoplay --frames 2000 --benchmark", false);
+    Run headlessLifeLost =
+        RunBinary("--headless --scene 2 --seed 1 --autoplay --frames 2000 --benchmark", false);
+    const std::string uncapped = "--scene 2 --seed 3 --autoplay --frames 2000 --benchmark --size 1280x720";
     Run window = RunBinary(uncapped, true);
     Run singleSample = RunBinary(uncapped, true, {{stored::SmoothEdgesOff, 1}});
     std::vector<double> windowStarts;
@@ -212,11 +217,18 @@ int main() {
     double processCpuMs = paced.cpu / PacedFrames * 1000;
     Row("CPU per paced frame, window, whole process (GL threads too)", Format("%.1f ms", processCpuMs), "",
         std::nullopt);
-    double headlessAllocs = FigureBefore(headlessAllocations.output, "heap allocations");
-    double windowAllocs = FigureBefore(window.output, "heap allocations");
-    Row("heap allocations per frame, headless / window (whole run, loads too)",
-        Format("%.2f / %.2f", headlessAllocs, windowAllocs), "0 / 0",
-        headlessAllocs == 0 && windowAllocs == 0);
+    const std::string steadyFrames = "heap allocations in frames";
+    double headlessSteady = FigureBefore(headlessAllocations.output, steadyFrames);
+    double windowSteady = FigureBefore(window.output, steadyFrames);
+    Row("allocations in frames 1000-1999 of seed 3's game, headless / window",
+        Format("%.0f / %.0f", headlessSteady, windowSteady), "0 / 0",
+        headlessSteady == 0 && windowSteady == 0);
+    Row("the same frames of seed 1's game (a life lost in them), headless",
+        Format("%.0f", FigureBefore(headlessLifeLost.output, steadyFrames)), "", std::nullopt);
+    Row("allocations a frame over whole runs (loads too), headless / window",
+        Format("%.2f / %.2f", FigureBefore(headlessAllocations.output, "heap allocations a frame"),
+               FigureBefore(window.output, "heap allocations a frame")),
+        "", std::nullopt);
     std::printf("\nwindow benchmark: %s", windowRan ? window.output.c_str() : "did not run (no GL?)\n");
     std::printf("draw calls a frame in the window: %.1f\n", FigureBefore(window.output, "draw calls"));
     return 0;

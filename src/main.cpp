@@ -16,9 +16,19 @@ int main() {
 #include <cstdlib>
 #include <new>
 
-// Every heap allocation is counted, for the --benchmark summary: one relaxed increment each.
+namespace {
+// The main thread's heap allocations are counted, for the --benchmark summary: one relaxed
+// increment each. The GL driver's and the sound mixer's threads are theirs, not the game's.
+thread_local bool countedThread = false;
+
+void Count() {
+    if (countedThread)
+        HeapAllocations().fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
 void* operator new(std::size_t size) {
-    HeapAllocations().fetch_add(1, std::memory_order_relaxed);
+    Count();
     if (void* block = std::malloc(size ? size : 1))
         return block;
     throw std::bad_alloc();
@@ -26,7 +36,7 @@ void* operator new(std::size_t size) {
 // The nothrow form too, or the standard library's own would hand out blocks that free() must not
 // release.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    HeapAllocations().fetch_add(1, std::memory_order_relaxed);
+    Count();
     return std::malloc(size ? size : 1);
 }
 void operator delete(void* block) noexcept {
@@ -53,6 +63,7 @@ std::shared_ptr<GameServicesClient> MakeOnlineClient(World& world, const std::st
 } // namespace
 
 int main(int argc, char** argv) {
+    countedThread = true;
     return RunApp(argc, argv, CreateWindow, [](World& world, const Options& options) {
         InstallGame(world, options);
         InstallScoresClient(world, options, MakeOnlineClient);

@@ -1,8 +1,14 @@
 #include "platform/FrameStats.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <ctime>
+
+namespace {
+// The frames the steady-play figure counts, as the steady-frame allocation tests do.
+constexpr size_t SteadyFrom = 1000, SteadyTo = 2000;
+} // namespace
 
 std::atomic<uint64_t>& HeapAllocations() {
     static std::atomic<uint64_t> count{0};
@@ -54,8 +60,21 @@ std::string FrameStats::Summary() const {
         text, sizeof text,
         "benchmark: %zu frames; frame median %.3f ms, p99 %.3f ms, max %.3f ms; %.1f draw calls and "
         "%.2f heap allocations a frame after the first, main-thread CPU %.3f ms a frame (median %.3f ms); "
-        "start to first frame %.1f ms\n",
+        "start to first frame %.1f ms%s\n",
         frames.size(), at(0.5), at(0.99), times.back(), draws / steady, allocations / steady,
-        cpu / steady * 1000, cpuTimes[cpuTimes.size() / 2], startToFirstFrame * 1000);
+        cpu / steady * 1000, cpuTimes[cpuTimes.size() / 2], startToFirstFrame * 1000,
+        SteadyAllocations().c_str());
+    return text;
+}
+
+std::string FrameStats::SteadyAllocations() const {
+    if (frames.size() < SteadyTo)
+        return "";
+    uint64_t count = 0;
+    for (size_t i = SteadyFrom; i < SteadyTo; ++i)
+        count += frames[i].allocations;
+    char text[96];
+    std::snprintf(text, sizeof text, "; %" PRIu64 " heap allocations in frames %zu to %zu", count, SteadyFrom,
+                  SteadyTo - 1);
     return text;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // What --benchmark prints at exit: frame times (median, p99, max), draw calls, heap allocations and
-// the main thread's CPU time per frame, and the time from start to the first frame drawn.
+// the main thread's CPU time per frame, the time from start to the first frame drawn, and the heap
+// allocations of frames 1000 to 1999 (steady play) when the run got that far.
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Heap allocations of the process so far, counted by the binary's operator new when it has one.
+// Heap allocations of the main thread so far, counted by the binary's operator new when it has one.
 std::atomic<uint64_t>& HeapAllocations();
 // CPU time the calling thread has used so far (0 where the system does not keep it).
 double ThreadCpuSeconds();
@@ -20,6 +21,8 @@ class FrameStats {
     std::string Summary() const;
 
   private:
+    std::string SteadyAllocations() const;
+
     struct Frame {
         double seconds;
         double cpuSeconds;
