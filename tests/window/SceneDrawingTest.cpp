@@ -135,12 +135,20 @@ TEST_F(SceneDrawing, LitFacesTurnedFromTheLightAreDarker) {
     AddCamera(colors::Black, {0, 4, 0}, {30, 0, 0}); // looking down at the top and front faces
     auto lit = std::make_shared<Material>(Shader::Lit);
     lit->SetColor("_Color", colors::White);
-    AddBox({0, 0, 7}, lit, {3, 3, 3});
-    Image frame = Frame();
-    Color top = frame.GetPixel(CentreX, CentreY - 25), front = frame.GetPixel(CentreX, CentreY + 20);
-    // The light comes from above: the top face is brighter; neither is black (ambient) nor the same.
-    EXPECT_GT(top.r, front.r + 0.05f);
-    EXPECT_GT(front.r, 0.2f);
+    MeshRenderer& box = AddBox({0, 0, 7}, lit, {3, 3, 3});
+    // Without normals of its own the box is lit by its faces' normals, which are the same here.
+    for (bool ownNormals : {true, false}) {
+        SCOPED_TRACE(ownNormals ? "the box's own normals" : "face normals");
+        if (!ownNormals) {
+            box.mesh->normals.clear();
+            ++box.mesh->version;
+        }
+        Image frame = Frame();
+        Color top = frame.GetPixel(CentreX, CentreY - 25), front = frame.GetPixel(CentreX, CentreY + 20);
+        // The light comes from above: the top face is brighter; neither is black (ambient) nor the same.
+        EXPECT_GT(top.r, front.r + 0.05f);
+        EXPECT_GT(front.r, 0.2f);
+    }
 }
 
 TEST_F(SceneDrawing, EmissionAddsToTheLitColour) {

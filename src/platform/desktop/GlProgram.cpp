@@ -15,9 +15,10 @@ std::string InfoLog(GLuint object, bool isProgram) {
     return std::string(text.data());
 }
 
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+GLuint Compile(GLenum stage, const char* source, const std::string& defines, std::string& error) {
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {KELPIRA_GLSL_PRELUDE, defines.c_str(), source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -34,9 +35,10 @@ GlProgram::~GlProgram() {
         glDeleteProgram(program);
 }
 
-bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
-    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
+bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& error,
+                      const std::string& defines) {
+    GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, defines, error);
+    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, defines, error) : 0;
     if (!fragment) {
         glDeleteShader(vertex);
         return false;

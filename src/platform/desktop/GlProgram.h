@@ -15,8 +15,10 @@ class GlProgram {
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // False, with the compiler's message in error, when the sources do not build.
-    bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
+    // False, with the compiler's message in error, when the sources do not build. Both sources
+    // follow the GL's version line and then the defines ("#define NAME VALUE" lines).
+    bool Build(const char* vertexSource, const char* fragmentSource, std::string& error,
+               const std::string& defines = {});
     void Use() const { glUseProgram(program); }
     // -1 for a uniform the program does not use; setting it then does nothing.
     GLint Uniform(const char* name) const { return glGetUniformLocation(program, name); }

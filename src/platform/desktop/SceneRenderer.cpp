@@ -42,29 +42,6 @@ Blend BlendOf(Shader shader) {
     }
 }
 
-MeshMode ModeOf(Shader shader) {
-    switch (shader) {
-    case Shader::Lit:
-        return MeshMode::Lit;
-    case Shader::Emissive:
-        return MeshMode::Emissive;
-    case Shader::Wireframe:
-        return MeshMode::Wireframe;
-    case Shader::VertexColorOnly:
-        return MeshMode::VertexColor;
-    default:
-        return MeshMode::FlatColor;
-    }
-}
-
-// A missing "_Color" reads as white, as a fresh material's would; missing extras add nothing.
-Color BaseColor(const Material& material) {
-    return material.HasColor("_Color") ? material.GetColor("_Color") : colors::White;
-}
-Color WireColor(const Material& material) {
-    return material.HasColor("_V_WIRE_Color") ? material.GetColor("_V_WIRE_Color") : colors::White;
-}
-
 const Material& MaterialOf(const Renderer& renderer, Shader fallbackShader) {
     static const Material fallbacks[] = {Material(Shader::Lit),       Material(Shader::Emissive),
                                          Material(Shader::Wireframe), Material(Shader::VertexColorOnly),
@@ -89,10 +66,8 @@ const Material& MaterialOf(const Renderer& renderer) {
 } // namespace
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!meshProgram.Build(MeshVertexShader, MeshFragmentShader, error) ||
-        !flatProgram.Build(FlatVertexShader, FlatFragmentShader, error))
+    if (!meshPrograms.Build(error) || !flatProgram.Build(FlatVertexShader, FlatFragmentShader, error))
         return false;
-    meshUniforms = MeshUniforms(meshProgram);
     flatUniforms = FlatUniforms(flatProgram);
     return true;
 }
@@ -133,7 +108,6 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
     Collect(world, camera, view);
     Prepare(view);
     SetBlend(Blend::Opaque);
-    meshProgram.Use();
     for (const MeshRun& run : opaqueRuns)
         DrawRun(run);
     for (const Blended& item : blended)
@@ -143,7 +117,6 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
     if (!onTopRuns.empty()) {
         // Against a fresh depth buffer: in front of everything, and still hiding their own far sides.
         glClear(GL_DEPTH_BUFFER_BIT);
-        meshProgram.Use();
         for (const MeshRun& run : onTopRuns)
             DrawRun(run);
     }
@@ -192,16 +165,11 @@ void SceneRenderer::Prepare(const View& view) {
             item.run = Single(*mesh, MaterialOf(*mesh), view.frame);
     instances.Upload();
 
-    meshProgram.Use();
-    GlProgram::Set(meshUniforms.viewProjection, view.viewProjection);
-    GlProgram::Set(meshUniforms.wireWidth, WireWidthPixels * view.pixelScale);
-    GlProgram::Set(meshUniforms.toLight, ToLight);
-    GlProgram::Set(meshUniforms.cameraPosition, view.position);
+    meshPrograms.BeginView({view.viewProjection, WireWidthPixels * view.pixelScale, ToLight, view.position});
     flatProgram.Use();
     GlProgram::Set(flatUniforms.matrix, view.viewProjection);
     GlProgram::Set(flatUniforms.coverage, 0);
     GlProgram::Set(flatUniforms.texture, 0);
-    materialSet = nullptr; // materials may have changed since the last view
 }
 
 // Sorts the meshes by material, then by mesh (each in the order first found, so that the picture
@@ -220,11 +188,11 @@ void SceneRenderer::Batch(std::vector<MeshDraw>& draws, std::vector<MeshRun>& ru
         const MeshDraw& draw = draws[i];
         if (i == 0 || draws[i - 1].key.material != draw.key.material ||
             draws[i - 1].key.mesh != draw.key.mesh) {
-            uploaded = meshes.Get(draw.renderer->mesh, view.frame);
+            uploaded = meshes.Get(draw.renderer->mesh, ModeOf(draw.material->GetShader()), view.frame);
             runOpen = false;
         }
         Transform& transform = draw.renderer->GetTransform();
-        if (uploaded.vertexCount == 0 || !view.frustum.MayShow(transform.Position(), uploaded.radius))
+        if (uploaded.count == 0 || !view.frustum.MayShow(transform.Position(), uploaded.radius))
             continue;
         if (!runOpen)
             runs.push_back({draw.material, uploaded, instances.Size(), 0});
@@ -244,37 +212,29 @@ uint32_t SceneRenderer::Rank(const void* key) {
 
 SceneRenderer::MeshRun SceneRenderer::Single(MeshRenderer& renderer, const Material& material,
                                              uint64_t frame) {
-    MeshRun run{&material, meshes.Get(renderer.mesh, frame), instances.Size(), 1};
+    MeshRun run{&material, meshes.Get(renderer.mesh, ModeOf(material.GetShader()), frame), instances.Size(),
+                1};
     Transform& transform = renderer.GetTransform();
     instances.Add(transform.Position(), transform.Rotation());
     return run;
 }
 
 void SceneRenderer::DrawRun(const MeshRun& run) {
-    if (run.uploaded.vertexCount == 0)
+    if (run.uploaded.count == 0)
         return;
-    UseMaterial(*run.material);
+    meshPrograms.Use(*run.material);
     glBindVertexArray(run.uploaded.vertexArray);
     instances.Point(run.first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, run.uploaded.vertexCount, run.count);
+    if (run.uploaded.indexed)
+        glDrawElementsInstanced(GL_TRIANGLES, run.uploaded.count, GL_UNSIGNED_INT, nullptr, run.count);
+    else
+        glDrawArraysInstanced(GL_TRIANGLES, 0, run.uploaded.count, run.count);
     ++draw_calls::issued;
-}
-
-// The mesh program's colours, set again only when the material changes.
-void SceneRenderer::UseMaterial(const Material& material) {
-    if (&material == materialSet)
-        return;
-    materialSet = &material;
-    GlProgram::Set(meshUniforms.mode, static_cast<int>(ModeOf(material.GetShader())));
-    GlProgram::Set(meshUniforms.color, BaseColor(material));
-    GlProgram::Set(meshUniforms.emission, material.GetColor("_EmissionColor"));
-    GlProgram::Set(meshUniforms.wireColor, WireColor(material));
 }
 
 void SceneRenderer::DrawBlended(const Blended& item, const View& view) {
     SetBlend(BlendOf(MaterialOf(*item.renderer).GetShader()));
     if (item.run.count > 0) {
-        meshProgram.Use();
         DrawRun(item.run);
     } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(item.renderer)) {
         DrawSprite(*sprite, view);

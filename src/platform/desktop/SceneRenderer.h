@@ -5,6 +5,7 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/MeshCache.h"
 #include "platform/desktop/MeshInstances.h"
+#include "platform/desktop/MeshPrograms.h"
 #include "platform/desktop/Shaders.h"
 
 #include <glm/glm.hpp>
@@ -74,7 +75,6 @@ class SceneRenderer {
     uint32_t Rank(const void* key);
     MeshRun Single(MeshRenderer& renderer, const Material& material, uint64_t frame);
     void DrawRun(const MeshRun& run);
-    void UseMaterial(const Material& material);
     void DrawBlended(const Blended& item, const View& view);
     void DrawSprite(SpriteRenderer& sprite, const View& view);
     void DrawParticles(ParticleSystem& system, const View& view);
@@ -85,11 +85,9 @@ class SceneRenderer {
     MeshCache meshes;
     MeshInstances instances;
     FlatBatch batch;
-    GlProgram meshProgram;
+    MeshPrograms meshPrograms;
     GlProgram flatProgram;
-    MeshUniforms meshUniforms;
     FlatUniforms flatUniforms;
-    const Material* materialSet = nullptr; // whose colours the mesh program holds
     std::vector<MeshDraw> opaque;
     std::vector<MeshDraw> onTop;
     std::vector<MeshRun> opaqueRuns;
