@@ -54,8 +54,13 @@ void GlScreen::DrawWithoutMultisampling(const std::string& reason) {
 
 void GlScreen::SetSmoothEdges(bool on) {
     smoothEdges = on;
-    if (!on)
-        graphics->multisampled.Release();
+    if (on || scene != &graphics->multisampled)
+        return;
+    // Mid-frame: what the cameras drew so far goes into the frame, where any later one draws.
+    FinishScene();
+    scene = &Target();
+    scene->SetDepth(true);
+    graphics->multisampled.Release();
 }
 
 size_t GlScreen::CachedMeshCount() const {
@@ -81,46 +86,60 @@ void GlScreen::BeginFrame(ScreenSize size) {
     RenderTarget& target = Target();
     int scale = activeCapture ? activeCapture->scale : 1;
     target.Resize(size.width * scale, size.height * scale);
+    scene = Multisampled() && PrepareMultisampled(target) ? &graphics->multisampled : &target;
+    // The scene's depth is the multisampled target's while there is one.
+    target.SetDepth(scene == &target);
+    sceneStarted = samplesAhead = false;
+}
+
+bool GlScreen::PrepareMultisampled(const RenderTarget& like) {
+    if (graphics->multisampled.Resize(like.Width(), like.Height(), sceneSamples))
+        return true;
+    DrawWithoutMultisampling("the driver cannot draw into a multisampled framebuffer");
+    return false;
+}
+
+// The frame's scene starts black, unless its first camera clears colour and depth itself.
+void GlScreen::StartScene(const Camera* first) {
+    if (sceneStarted)
+        return;
+    sceneStarted = true;
+    samplesAhead = scene != &Target();
+    if (first && first->clearMode == ClearMode::SolidColor)
+        return;
+    scene->Bind();
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    if (Multisampled())
-        ClearMultisampled(target);
-    // The scene's depth is the multisampled target's while there is one.
-    target.SetDepth(!Multisampled());
-    target.Bind();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// Cleared as the frame is: a first camera that clears depth only draws over black.
-void GlScreen::ClearMultisampled(const RenderTarget& like) {
-    RenderTarget& samples = graphics->multisampled;
-    if (!samples.Resize(like.Width(), like.Height(), sceneSamples)) {
-        DrawWithoutMultisampling("the driver cannot draw into a multisampled framebuffer");
+// Before the frame target is drawn on or read: the cameras' samples are resolved into it once,
+// however many cameras drew (each one after the first draws over the samples).
+void GlScreen::FinishScene() {
+    if (!scene)
         return;
-    }
-    samples.Bind();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    StartScene(nullptr);
+    if (std::exchange(samplesAhead, false))
+        scene->ResolveInto(Target());
 }
 
 void GlScreen::DrawCamera(World& world, Camera& camera) {
     frameWorld = &world;
-    RenderTarget& target = Target();
-    RenderTarget& drawn = Multisampled() ? graphics->multisampled : target;
-    drawn.Bind();
-    graphics->scene.Draw(world, camera, drawn.Width(), drawn.Height(), Scale(), frame);
-    // Each camera's view lands in the target at once; a depth-only camera after it goes on
-    // drawing over the samples.
-    if (&drawn != &target)
-        drawn.ResolveInto(target);
+    StartScene(&camera);
+    scene->Bind();
+    graphics->scene.Draw(world, camera, scene->Width(), scene->Height(), Scale(), frame);
+    samplesAhead = scene != &Target();
 }
 
 void GlScreen::DrawGui(const std::vector<GuiCall>& calls) {
+    FinishScene();
     RenderTarget& target = Target();
     target.Bind();
     graphics->gui.Draw(calls, target.Width(), target.Height(), Scale(), frame);
 }
 
 void GlScreen::EndFrame() {
+    FinishScene();
     if (activeCapture)
         FinishCapture();
     graphics->scene.Sweep(frame);
@@ -171,6 +190,7 @@ Image GlScreen::RenderCameraToImage(World& world, Camera& camera, ScreenSize siz
 
 Image GlScreen::ReadScreen(Rect rect) {
     BoundTargetGuard keep;
+    FinishScene();
     return graphics->frame.Read(rect);
 }
 

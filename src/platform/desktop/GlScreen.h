@@ -54,7 +54,9 @@ class GlScreen {
     float Scale() const;
     void ChooseSceneSamples();
     bool Multisampled() const { return SceneSamplesDrawn() > 1 && Scale() == 1; }
-    void ClearMultisampled(const RenderTarget& like);
+    bool PrepareMultisampled(const class RenderTarget& like);
+    void StartScene(const Camera* first);
+    void FinishScene();
     void DrawWithoutMultisampling(const std::string& reason);
     void FinishCapture();
     void Report(const std::string& warning);
@@ -62,7 +64,10 @@ class GlScreen {
     std::unique_ptr<DesktopGraphics> graphics;
     std::optional<Capture> pendingCapture;
     std::optional<Capture> activeCapture;
-    World* frameWorld = nullptr; // the world of the frame being drawn, for its log
+    World* frameWorld = nullptr;   // the world of the frame being drawn, for its log
+    RenderTarget* scene = nullptr; // where this frame's cameras draw: the frame target or the samples
+    bool sceneStarted = false;     // this frame's first clear is done
+    bool samplesAhead = false;     // the samples hold a view that the frame target lacks
     uint64_t frame = 0;
     int sceneSamples = 1; // what the driver can draw
     bool smoothEdges = true;
