@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "platform/Behaviour.h"
 #include "platform/desktop/SceneSamples.h"
 
 namespace {
@@ -70,4 +71,36 @@ TEST_F(Multisampling, ANearBoxHidesAFartherOneDrawnAfterItWithSmoothEdgesOnOrOff
         EXPECT_TRUE(PixelIs(frame, Width / 2, Height / 2, colors::Red)) << "smooth edges " << smooth;
         EXPECT_TRUE(PixelIs(frame, 2, 2, colors::Green)) << "smooth edges " << smooth;
     }
+}
+
+// A frame starts black under a first camera that clears depth only, not with the frame before.
+TEST_F(Multisampling, AFirstCameraClearingDepthOnlyDrawsOverBlackWithSmoothEdgesOnOrOff) {
+    Camera& camera = AddCamera(colors::Blue);
+    for (bool smooth : {true, false}) {
+        backend->SetSmoothEdges(smooth);
+        camera.clearMode = ClearMode::SolidColor;
+        ASSERT_TRUE(PixelIs(Frame(), 2, 2, colors::Blue));
+        camera.clearMode = ClearMode::DepthOnly;
+        EXPECT_TRUE(PixelIs(Frame(), 2, 2, colors::Black)) << "smooth edges " << smooth;
+    }
+}
+
+namespace {
+// As the settings screen does: smooth edges go off in the GUI pass, after the cameras have drawn.
+struct SmoothEdgesOffInTheGui : Behaviour {
+    DesktopBackend* backend = nullptr;
+    void OnGui() override { backend->SetSmoothEdges(false); }
+};
+} // namespace
+
+TEST_F(Multisampling, SmoothEdgesTurnedOffAfterTheCamerasDrewKeepThatFramesSmoothScene) {
+    Camera& camera = AddCamera(colors::Blue);
+    AddBox({0, 0, 6}, Unlit(colors::Red)).GetTransform().SetEulerAngles({0, 0, 20});
+    camera.Owner().Add<SmoothEdgesOffInTheGui>().backend = backend.get();
+
+    Image turning = Frame();
+    EXPECT_EQ(backend->SceneSamplesDrawn(), 1);
+    EXPECT_TRUE(PixelIs(turning, Width / 2, Height / 2, colors::Red));
+    EXPECT_GT(Mixes(turning, colors::Red, colors::Blue), 100);
+    EXPECT_EQ(Mixes(Frame(), colors::Red, colors::Blue), 0);
 }
