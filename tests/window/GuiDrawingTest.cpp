@@ -193,3 +193,26 @@ TEST_F(GuiDrawing, TextIsDrawnAsWideAsTheGuiMeasuresIt) {
     EXPECT_GE(fromRight.minX, Width - 10 - *measured);
     EXPECT_LE(fromRight.minX, Width - 10 - *measured + 5);
 }
+
+// Every printable ASCII glyph, 24 a line: at 12 pixels, four shelves of the font atlas, which
+// begins with room for one, so that placing them grows it in the middle of the text.
+std::string EveryPrintableGlyph() {
+    std::string text;
+    for (char c = '!'; c <= '~'; ++c)
+        text += std::string((c - '!') % 24 == 0 && c != '!' ? "\n" : "") + c;
+    return text;
+}
+
+TEST_F(GuiDrawing, TextLooksTheSameBeforeAndAfterItsFontAtlasGrows) {
+    GuiStyle style{"small", 12, colors::White, TextAlignment::Center};
+    std::string shown = "HIH", text = EveryPrintableGlyph();
+    Image first = Draw([&](Gui& gui) { gui.Label(LabelRect, shown, style); });
+    ASSERT_TRUE(FindInk(first).Any());
+    // The glyphs that made the atlas grow, drawn in that frame and then from the grown atlas.
+    world->Find("Gui")->Get<GuiScript>()->draw = [&](Gui& gui) { gui.Label(LabelRect, text, style); };
+    Image growing = Frame();
+    EXPECT_TRUE(growing.Bytes() == Frame().Bytes());
+    // The glyphs placed before it grew, drawn again into it.
+    world->Find("Gui")->Get<GuiScript>()->draw = [&](Gui& gui) { gui.Label(LabelRect, shown, style); };
+    EXPECT_TRUE(first.Bytes() == Frame().Bytes());
+}

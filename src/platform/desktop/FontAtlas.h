@@ -9,7 +9,9 @@
 #include <optional>
 
 // The glyphs of one face at one pixel size, rasterised on first use into a single-channel texture.
-// ASCII glyphs take no allocation, so that a steady frame of text takes none either.
+// ASCII glyphs take no allocation, so that a steady frame of text takes none either. The texture
+// has its full width from the start and only the rows its glyphs fill: it doubles its rows when a
+// glyph needs more, up to a square, and every glyph's v then changes.
 class FontAtlas {
   public:
     struct Glyph {
@@ -17,6 +19,7 @@ class FontAtlas {
         int width = 0, height = 0;
         int left = 0, top = 0; // bearing from the pen position on the baseline, y up
         float advance = 0;
+        int x = 0, y = 0; // top-left texel in the atlas
     };
 
     FontAtlas(FT_Face face, int pixelSize);
@@ -32,11 +35,15 @@ class FontAtlas {
 
   private:
     Glyph Rasterise(char32_t codepoint);
-    bool Place(int width, int height, int& x, int& y);
+    bool Place(Glyph& glyph, bool& grew);
+    void MakeStorage();
+    void Grow();
+    void Upload(const FT_Bitmap& bitmap, Glyph& glyph) const;
 
     FT_Face face;
     int pixelSize;
     int side;
+    int rows;
     float ascender = 0, descender = 0, lineHeight = 0;
     GLuint texture = 0;
     int shelfX = 1, shelfY = 1, shelfHeight = 0;

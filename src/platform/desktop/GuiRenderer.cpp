@@ -116,6 +116,9 @@ void GuiRenderer::DrawText(const GuiCall& call, Rect rect, float pixelScale) {
     int size = call.fontSize > 0 ? call.fontSize : DefaultFontSize;
     FontAtlas& atlas = font.Atlas(static_cast<int>(std::lround(size * pixelScale)));
     const std::string& text = call.text;
+    // Every glyph is in the atlas before the first quad takes its coordinates: a glyph that makes
+    // the atlas grow moves the others' v.
+    ForEachCodepoint(text, 0, text.size(), [&](char32_t c) { atlas.Get(c); });
     auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
     // The block of lines is centred vertically in the rectangle.
     float blockHeight = (lines - 1) * atlas.LineHeight() + atlas.Ascender() - atlas.Descender();
