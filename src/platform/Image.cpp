@@ -69,11 +69,19 @@ bool Image::WritePng(const std::filesystem::path& path, std::string& error) cons
 }
 
 const Image& Texture::Pixels() const {
-    if (draw) {
+    if (draw && !drawn) {
         image = draw();
-        draw = nullptr;
+        drawn = true;
     }
     return image;
+}
+
+bool Texture::ReleasePixels() {
+    if (!draw)
+        return false;
+    image = Image();
+    drawn = false;
+    return true;
 }
 
 void Texture::SetPixels(Image value) {

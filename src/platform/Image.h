@@ -31,7 +31,8 @@ class Image {
 
 // An image the renderer can draw; its content may change (the renderer notices by version). One
 // made from a drawing is drawn the first time its pixels are read: a run draws only the images it
-// shows, and a headless run none.
+// shows, and a headless run none. Such pixels may be let go once the GPU holds a copy: they are
+// drawn again if read again.
 class Texture {
   public:
     explicit Texture(Image image, std::string name = {})
@@ -41,6 +42,8 @@ class Texture {
     const std::string& Name() const { return name; }
     const Image& Pixels() const;
     void SetPixels(Image value);
+    // Frees the pixels when they can be drawn again; whether it did.
+    bool ReleasePixels();
     uint64_t Version() const { return version; }
     int Width() const { return width; }
     int Height() const { return height; }
@@ -48,7 +51,8 @@ class Texture {
   private:
     std::string name;
     int width, height;
-    mutable std::function<Image()> draw; // until drawn
+    std::function<Image()> draw; // until pixels are set
     mutable Image image;
+    mutable bool drawn = false;
     uint64_t version = 1;
 };

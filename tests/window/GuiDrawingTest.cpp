@@ -175,6 +175,30 @@ TEST_F(GuiDrawing, TextureIsStretchedToItsRectangleTimesTheTint) {
     EXPECT_TRUE(PixelIs(Frame(), 102, 42, colors::Cyan));
 }
 
+TEST_F(GuiDrawing, ATextureDrawnFromCodeIsDrawnOnceAndThenKeptOnlyOnTheGpu) {
+    int draws = 0;
+    auto texture = std::make_shared<Texture>(2, 2, [&] {
+        ++draws;
+        return Image(2, 2, colors::Green);
+    });
+    bool shown = true;
+    Image frame = Draw([&](Gui& gui) {
+        if (shown)
+            gui.DrawTexture({100, 40, 120, 100}, texture);
+    });
+    EXPECT_TRUE(PixelIs(frame, 160, 90, colors::Green));
+    // Hidden for longer than the copy of an unused texture is kept, then shown again.
+    shown = false;
+    for (int frames = 0; frames < 300; ++frames)
+        world->Step();
+    shown = true;
+    EXPECT_TRUE(PixelIs(Frame(), 160, 90, colors::Green));
+    EXPECT_EQ(draws, 1);
+    // Its own pixels were let go: reading them draws it again.
+    EXPECT_TRUE(Near(texture->Pixels().GetPixel(1, 1), colors::Green));
+    EXPECT_EQ(draws, 2);
+}
+
 TEST_F(GuiDrawing, TextIsDrawnAsWideAsTheGuiMeasuresIt) {
     const std::string text = "WIREFRAME";
     constexpr int Size = 28;

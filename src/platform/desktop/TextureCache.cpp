@@ -63,6 +63,7 @@ void TextureCache::Bind(const std::shared_ptr<Texture>& texture, bool repeat, ui
         entry.texture = texture;
         entry.version = texture->Version();
         entry.name = Upload(entry.name, texture->Pixels());
+        entry.onlyCopy = texture->ReleasePixels();
     }
     entry.lastUsed = frame;
     glBindTexture(GL_TEXTURE_2D, entry.name);
@@ -83,7 +84,8 @@ void TextureCache::BindSoftDot() const {
 void TextureCache::Sweep(uint64_t frame) {
     for (auto it = entries.begin(); it != entries.end();) {
         Entry& entry = it->second;
-        bool stale = entry.texture.expired() || entry.lastUsed + UnusedFramesBeforeFree < frame;
+        bool unused = !entry.onlyCopy && entry.lastUsed + UnusedFramesBeforeFree < frame;
+        bool stale = entry.texture.expired() || unused;
         if (stale)
             glDeleteTextures(1, &entry.name);
         it = stale ? entries.erase(it) : std::next(it);

@@ -8,7 +8,9 @@
 #include <memory>
 
 // Textures on the GPU, uploaded on first use and again when their version changes, freed once the
-// texture is gone or unused for a while. Also holds a plain white texture and a soft dot.
+// texture is gone or unused for a while. A texture drawn from code keeps only the GPU's copy, for
+// as long as it lives: its pixels are let go once uploaded. Also holds a plain white texture and
+// a soft dot.
 class TextureCache {
   public:
     TextureCache();
@@ -29,6 +31,7 @@ class TextureCache {
         uint64_t version = 0;
         uint64_t lastUsed = 0;
         GLuint name = 0;
+        bool onlyCopy = false; // the texture let its pixels go
     };
     static GLuint Upload(GLuint name, const Image& image);
     static void Wrap(bool repeat);
