@@ -173,9 +173,13 @@ int main() {
     const std::string uncapped = "--scene 2 --seed 3 --autoplay --frames 2000 --benchmark --size 1280x720";
     Run window = RunBinary(uncapped, true);
     Run singleSample = RunBinary(uncapped, true, {{stored::SmoothEdgesOff, 1}});
-    std::vector<double> windowStarts;
-    for (int i = 0; i < 3; ++i)
-        windowStarts.push_back(RunBinary("--scene 2 --frames 1 --size 1280x720", true).wall);
+    auto windowStartMs = [](const StoredValues& stored) {
+        std::vector<double> walls;
+        for (int i = 0; i < 3; ++i)
+            walls.push_back(RunBinary("--scene 2 --frames 1 --size 1280x720", true, stored).wall);
+        return Median(walls) * 1000;
+    };
+    double startMs4x = windowStartMs({}), startMs1 = windowStartMs({{stored::SmoothEdgesOff, 1}});
     // Paced as a player sees it, ten seconds; --verbose gives the frame summary with the main thread's CPU.
     constexpr int PacedFrames = 600;
     Run paced = RunBinary("--scene 2 --seed 1 --autoplay --frames " + std::to_string(PacedFrames) +
@@ -204,9 +208,13 @@ int main() {
            windowMb = static_cast<double>(window.peakKb) / 1024;
     Row("peak RSS headless / window", Format("%.0f / %.0f MB", headlessMb, windowMb), "<= 12 / <= 80 MB",
         headlessMb <= 12 && windowMb <= 80);
-    double windowStartMs = Median(windowStarts) * 1000;
-    Row("window start to first drawn frame, 1280x720, llvmpipe 2 threads", Format("%.0f ms", windowStartMs),
-        "<= 120 ms", windowRan && windowStartMs <= 120);
+    Row("window start to first drawn frame, 1280x720, llvmpipe 2 threads", Format("%.0f ms", startMs4x),
+        "<= 120 ms", windowRan && startMs4x <= 120);
+    Row("the same, smooth edges off (1 sample)", Format("%.0f ms", startMs1), "<= 120 ms",
+        windowRan && startMs1 <= 120);
+    Row("peak RSS window, smooth edges off (1 sample)",
+        Format("%.0f MB", static_cast<double>(singleSample.peakKb) / 1024), "<= 80 MB",
+        Ran(singleSample) && singleSample.peakKb <= 80 * 1024);
     UncappedRow("uncapped frame, 1280x720, 4x multisampled (default), median / p99", window);
     UncappedRow("uncapped frame, 1280x720, smooth edges off (1 sample), median / p99", singleSample);
     // The median frame: the mean also carries the first frames' shader compiles.
