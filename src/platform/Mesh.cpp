@@ -40,6 +40,7 @@ void Mesh::RecalculateNormals() {
 std::shared_ptr<Mesh> Mesh::Box(Vec3 size) {
     auto mesh = std::make_shared<Mesh>();
     AppendBox(*mesh, Vec3(0), size);
+    mesh->outside = Winding::CounterClockwise;
     return mesh;
 }
 
@@ -50,6 +51,7 @@ std::shared_ptr<Mesh> Mesh::Frame(float outerSize, float barWidth, float depth) 
     AppendBox(*mesh, {0, -offset, 0}, {outerSize, barWidth, depth});
     AppendBox(*mesh, {offset, 0, 0}, {barWidth, outerSize - 2 * barWidth, depth});
     AppendBox(*mesh, {-offset, 0, 0}, {barWidth, outerSize - 2 * barWidth, depth});
+    mesh->outside = Winding::CounterClockwise;
     return mesh;
 }
 
@@ -73,6 +75,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int rings, int segments) {
             mesh->triangles.insert(mesh->triangles.end(),
                                    {at(ring, segment), at(ring + 1, segment), at(ring + 1, segment + 1),
                                     at(ring, segment), at(ring + 1, segment + 1), at(ring, segment + 1)});
+    mesh->outside = Winding::Clockwise;
     return mesh;
 }
 

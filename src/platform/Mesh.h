@@ -13,6 +13,10 @@ struct Mesh {
     std::vector<Color> colors;
     std::vector<uint32_t> triangles;
     uint64_t version = 1; // bump after changing the arrays
+    // How the triangles of a closed surface are wound seen from outside, on screen: their backs
+    // are never seen and need not be drawn. Open: a triangle's back may show.
+    enum class Winding { Open, Clockwise, CounterClockwise };
+    Winding outside = Winding::Open;
 
     void RecalculateNormals();
 

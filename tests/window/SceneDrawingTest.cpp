@@ -283,3 +283,43 @@ TEST_F(SceneDrawing, ReadScreenTakesABottomLeftRectangle) {
     EXPECT_GT(CountNear(top, colors::Red), 0);
     EXPECT_EQ(CountNear(bottom, colors::Red), 0);
 }
+
+// Seen from inside, a closed box shows only the background: its faces turn their backs to the
+// camera. The same box left open shows its inside faces, and the debug outlines show them too.
+TEST_F(SceneDrawing, AClosedMeshIsNotDrawnFromInsideAndAnOpenOneIs) {
+    AddCamera(colors::Black);
+    MeshRenderer& box = AddBox({0, 0, 0}, Unlit(colors::Red), {4, 4, 4});
+    ASSERT_EQ(box.mesh->outside, Mesh::Winding::CounterClockwise);
+    EXPECT_EQ(CountNear(Frame(), colors::Red), 0);
+
+    world->GetGraphics().wireframe = true;
+    EXPECT_GT(CountNear(Frame(), colors::Red), 100);
+    world->GetGraphics().wireframe = false;
+
+    box.mesh->outside = Mesh::Winding::Open;
+    EXPECT_TRUE(PixelIs(Frame(), CentreX, CentreY, colors::Red));
+}
+
+// A wrong winding would cull the near faces and light the far ones in their place.
+TEST_F(SceneDrawing, ClosedShapesLookTheSameWithTheirBackFacesCulled) {
+    backend->SetSmoothEdges(false); // samples at a silhouette may tie with the back faces' depth
+    AddCamera(colors::Black, {0, 3, 0}, {25, 0, 0});
+    auto lit = std::make_shared<Material>(Shader::Lit);
+    lit->SetColor("_Color", colors::White);
+    const std::pair<const char*, std::shared_ptr<Mesh>> shapes[] = {{"box", Mesh::Box({3, 2, 2})},
+                                                                    {"frame", Mesh::Frame(4, 1, 1)},
+                                                                    {"sphere", Mesh::Sphere(2)},
+                                                                    {"rock", Mesh::Rock(2, 5)}};
+    MeshRenderer& renderer = AddBox({0, 0, 8}, lit);
+    renderer.GetTransform().SetEulerAngles({20, 35, 10});
+    for (const auto& [name, mesh] : shapes) {
+        SCOPED_TRACE(name);
+        renderer.mesh = mesh;
+        Image culled = Frame();
+        mesh->outside = Mesh::Winding::Open;
+        ++mesh->version;
+        Image open = Frame();
+        EXPECT_GT(CountNear(open, colors::Black), 0);
+        EXPECT_TRUE(culled.Bytes() == open.Bytes());
+    }
+}

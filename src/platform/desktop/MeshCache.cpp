@@ -123,7 +123,7 @@ MeshCache::Uploaded MeshCache::Get(const std::shared_ptr<Mesh>& mesh, MeshMode m
         corners ? UploadExpanded(form, *mesh) : UploadShared(form, *mesh);
         glBindVertexArray(0);
     }
-    return {form.vertexArray, form.count, !corners, entry.radius};
+    return {form.vertexArray, form.count, !corners, mesh->outside, entry.radius};
 }
 
 void MeshCache::UploadExpanded(Form& form, const Mesh& mesh) {

@@ -20,7 +20,8 @@ class MeshCache {
         GLuint vertexArray = 0;
         GLsizei count = 0;    // vertices, or indices when indexed
         bool indexed = false; // drawn with 32-bit indices
-        float radius = 0;     // of a sphere about the mesh's origin that holds it
+        Mesh::Winding outside = Mesh::Winding::Open;
+        float radius = 0; // of a sphere about the mesh's origin that holds it
     };
 
     MeshCache() = default;

@@ -99,17 +99,19 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
               frame};
 
     glViewport(0, 0, width, height);
-    glDisable(GL_CULL_FACE); // mesh winding is not guaranteed
+    glCullFace(GL_BACK);
+    SetCulling(Mesh::Winding::Open);
+    outlined = world.GetGraphics().wireframe;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     Clear(camera);
-    SetPolygonOutline(world.GetGraphics().wireframe);
+    SetPolygonOutline(outlined);
 
     Collect(world, camera, view);
     Prepare(view);
     SetBlend(Blend::Opaque);
     for (const MeshRun& run : opaqueRuns)
-        DrawRun(run);
+        DrawRun(run, true);
     for (const Blended& item : blended)
         DrawBlended(item, view);
 
@@ -118,10 +120,24 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
         // Against a fresh depth buffer: in front of everything, and still hiding their own far sides.
         glClear(GL_DEPTH_BUFFER_BIT);
         for (const MeshRun& run : onTopRuns)
-            DrawRun(run);
+            DrawRun(run, true);
     }
     glBindVertexArray(0);
     SetPolygonOutline(false);
+    SetCulling(Mesh::Winding::Open);
+}
+
+// Back faces are culled only where a closed mesh says how it is wound: others may show theirs.
+void SceneRenderer::SetCulling(Mesh::Winding outside) {
+    if (outside == culling)
+        return;
+    if (culling == Mesh::Winding::Open)
+        glEnable(GL_CULL_FACE);
+    culling = outside;
+    if (outside == Mesh::Winding::Open)
+        glDisable(GL_CULL_FACE);
+    else
+        glFrontFace(outside == Mesh::Winding::Clockwise ? GL_CW : GL_CCW);
 }
 
 void SceneRenderer::Collect(World& world, const Camera& camera, const View& view) {
@@ -219,10 +235,12 @@ SceneRenderer::MeshRun SceneRenderer::Single(MeshRenderer& renderer, const Mater
     return run;
 }
 
-void SceneRenderer::DrawRun(const MeshRun& run) {
+void SceneRenderer::DrawRun(const MeshRun& run, bool opaque) {
     if (run.uploaded.count == 0)
         return;
     meshPrograms.Use(*run.material);
+    // The debug wireframe's outlines show back faces too.
+    SetCulling(opaque && !outlined ? run.uploaded.outside : Mesh::Winding::Open);
     glBindVertexArray(run.uploaded.vertexArray);
     instances.Point(run.first);
     if (run.uploaded.indexed)
@@ -233,9 +251,10 @@ void SceneRenderer::DrawRun(const MeshRun& run) {
 }
 
 void SceneRenderer::DrawBlended(const Blended& item, const View& view) {
+    SetCulling(Mesh::Winding::Open);
     SetBlend(BlendOf(MaterialOf(*item.renderer).GetShader()));
     if (item.run.count > 0) {
-        DrawRun(item.run);
+        DrawRun(item.run, false); // a blended mesh shows its far side through its near one
     } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(item.renderer)) {
         DrawSprite(*sprite, view);
     } else if (auto* particles = dynamic_cast<ParticleSystem*>(item.renderer)) {

@@ -74,7 +74,8 @@ class SceneRenderer {
     void Batch(std::vector<MeshDraw>& draws, std::vector<MeshRun>& runs, const View& view);
     uint32_t Rank(const void* key);
     MeshRun Single(MeshRenderer& renderer, const Material& material, uint64_t frame);
-    void DrawRun(const MeshRun& run);
+    void DrawRun(const MeshRun& run, bool opaque);
+    void SetCulling(Mesh::Winding outside);
     void DrawBlended(const Blended& item, const View& view);
     void DrawSprite(SpriteRenderer& sprite, const View& view);
     void DrawParticles(ParticleSystem& system, const View& view);
@@ -96,4 +97,6 @@ class SceneRenderer {
     std::vector<Blended> blended;
     std::vector<FlatVertex> scratch;
     std::vector<RibbonPoint> ribbon;
+    Mesh::Winding culling = Mesh::Winding::Open; // as GL has it: open draws both faces
+    bool outlined = false;                       // this view is the debug wireframe
 };
