@@ -26,6 +26,37 @@ Image Camera::RenderToImage() {
     return GetWorld().RenderCameraToImage(*this);
 }
 
+namespace {
+float HalfTangent(float degrees) {
+    return std::tan(glm::radians(degrees) / 2);
+}
+} // namespace
+
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (keepWidthOfAspect <= 0 || aspect >= keepWidthOfAspect || aspect <= 0)
+        return fieldOfView;
+    float halfWidth = HalfTangent(fieldOfView) * keepWidthOfAspect;
+    return glm::degrees(2 * std::atan(halfWidth / aspect));
+}
+
+ViewWindow Camera::Window(float aspect) const {
+    float authored = HalfTangent(fieldOfView), half = HalfTangent(VerticalFieldOfView(aspect));
+    float added = 2 * (half - authored);
+    float top = authored + added * addedHeightAbove, bottom = -(authored + added * (1 - addedHeightAbove));
+    float halfWidth = half * aspect;
+    return {-halfWidth, halfWidth, bottom, top};
+}
+
+std::optional<Vec3> Camera::ViewportPoint(Vec3 world, float aspect) const {
+    const Transform& placement = Owner().GetTransform();
+    Vec3 local = glm::inverse(placement.Rotation()) * (world - placement.Position());
+    if (local.z <= 0)
+        return std::nullopt;
+    ViewWindow view = Window(aspect);
+    return Vec3((local.x / local.z - view.left) / (view.right - view.left),
+                (local.y / local.z - view.bottom) / (view.top - view.bottom), local.z);
+}
+
 void ParticleSystem::OnAttach() {
     GetWorld().Register(*this);
 }

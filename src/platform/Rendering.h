@@ -40,6 +40,12 @@ class SpriteRenderer : public Renderer {
 
 enum class ClearMode { SolidColor, DepthOnly };
 
+// What a camera sees at unit distance in front of it: the tangents of its view's edges, left and
+// bottom negative.
+struct ViewWindow {
+    float left, right, bottom, top;
+};
+
 class Camera : public Component {
   public:
     ClearMode clearMode = ClearMode::SolidColor;
@@ -49,6 +55,19 @@ class Camera : public Component {
     float fieldOfView = 60; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 2000;
+    // Above 0: on a screen narrower than this aspect (width / height) the view keeps the width
+    // that fieldOfView gives at this aspect, growing in height instead of losing its sides.
+    float keepWidthOfAspect = 0;
+    // Of the height that keeping the width adds, the share above the view's centre line: 0.5 keeps
+    // what the camera looks at in the middle, more puts it lower on the screen.
+    float addedHeightAbove = 0.5f;
+
+    // The vertical field, degrees, on a screen of this aspect.
+    float VerticalFieldOfView(float aspect) const;
+    ViewWindow Window(float aspect) const;
+    // Where a world point shows on a screen of this aspect: x and y 0 to 1 from the bottom-left
+    // corner, z its distance along the view; nothing for a point behind the camera.
+    std::optional<Vec3> ViewportPoint(Vec3 world, float aspect) const;
 
     bool Draws(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
     // Renders this camera now into an image of the screen's size (empty without a renderer).

@@ -218,6 +218,10 @@ GameObject& BuildCamera(World& world, GameObject& craft, const SceneSettings& se
     auto& view = camera.Add<Camera>();
     view.backgroundColor = colors::Red;
     view.fieldOfView = 65;
+    // A phone held upright sees the course as wide as a 16:9 screen does, the craft low on the
+    // screen, the course ahead above it.
+    view.keepWidthOfAspect = 16.0f / 9;
+    view.addedHeightAbove = 0.75f;
     auto& animation = camera.Add<Animation>();
     animation.clips["CameraGameOverAnim"] = AnimationClip{{
         {0.0f, {0, 0, 0}, {0, 0, 0}},

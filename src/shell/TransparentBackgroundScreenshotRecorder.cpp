@@ -16,6 +16,8 @@ void CopyCameraSettings(const Camera& from, Camera& to) {
     to.cullingMask = from.cullingMask;
     to.depth = from.depth;
     to.fieldOfView = from.fieldOfView;
+    to.keepWidthOfAspect = from.keepWidthOfAspect;
+    to.addedHeightAbove = from.addedHeightAbove;
     to.nearClip = from.nearClip;
     to.farClip = from.farClip;
     to.GetTransform().SetPosition(from.GetTransform().Position());

@@ -18,6 +18,11 @@ glm::mat4 ViewMatrix(Vec3 cameraPosition, Quat cameraRotation) {
 glm::mat4 ProjectionMatrix(const Camera& camera, float aspect) {
     float nearClip = std::max(camera.nearClip, 1e-4f);
     float farClip = std::max(camera.farClip, nearClip * 1.001f);
-    float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
-    return glm::perspective(glm::radians(fov), std::max(aspect, 1e-4f), nearClip, farClip);
+    aspect = std::max(aspect, 1e-4f);
+    float fov = std::clamp(camera.VerticalFieldOfView(aspect), 1.0f, 179.0f);
+    glm::mat4 projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
+    // A view moved up or down on the screen (the window's top and bottom unequal).
+    ViewWindow window = camera.Window(aspect);
+    projection[2][1] = (window.top + window.bottom) / (window.top - window.bottom);
+    return projection;
 }
