@@ -1,5 +1,6 @@
 #include "ScoreBoards.h"
 
+#include "RedisScript.h"
 #include "platform/online/ScoreProtocol.h"
 
 namespace {
@@ -14,7 +15,7 @@ std::string PlayerKey(const std::string& player) {
 
 // Atomic, so that a crash of either process leaves a report counted wholly or not at all; the
 // key remembers the outcome, so a resent report changes nothing.
-constexpr const char* ReportScript = R"lua(
+const RedisScript ReportScript(R"lua(
 local seen = redis.call('GET', KEYS[1])
 if seen then return {1, seen} end
 redis.call('ZADD', KEYS[2], 'GT', ARGV[2], ARGV[1])
@@ -26,7 +27,7 @@ redis.call('HINCRBY', KEYS[5], 'reports', 1)
 local best = redis.call('ZSCORE', KEYS[2], ARGV[1])
 redis.call('SET', KEYS[1], best, 'EX', ARGV[5])
 return {0, best}
-)lua";
+)lua");
 
 int64_t RankOf(RedisConnection& connection, const std::string& key, int64_t score) {
     return connection.Run({"ZCOUNT", key, "(" + std::to_string(score), "+inf"}).Integer() + 1;
@@ -77,15 +78,20 @@ std::optional<std::string> ScoreBoards::TokenOf(const std::string& player) {
     return token.Text();
 }
 
+RedisCommand ScoreBoards::ReportCall(const std::string& board, const std::string& player, int64_t score,
+                                     const std::string& idempotencyKey, int64_t at) {
+    return ReportScript.Call({"report:" + player + ":" + idempotencyKey, KeyOf(board, Span::AllTime, at),
+                              KeyOf(board, Span::Day, at), KeyOf(board, Span::Week, at), PlayerKey(player)},
+                             {player, std::to_string(score), std::to_string(SecondsLeft(Span::Day, at)),
+                              std::to_string(SecondsLeft(Span::Week, at)),
+                              std::to_string(IdempotencyDays * Day)});
+}
+
 ReportOutcome ScoreBoards::Report(const std::string& board, const std::string& player, int64_t score,
                                   const std::string& idempotencyKey) {
     int64_t at = now();
     auto connection = redis.Acquire();
-    RedisReply outcome = connection->Run(
-        {"EVAL", ReportScript, "5", "report:" + player + ":" + idempotencyKey,
-         KeyOf(board, Span::AllTime, at), KeyOf(board, Span::Day, at), KeyOf(board, Span::Week, at),
-         PlayerKey(player), player, std::to_string(score), std::to_string(SecondsLeft(Span::Day, at)),
-         std::to_string(SecondsLeft(Span::Week, at)), std::to_string(IdempotencyDays * Day)});
+    RedisReply outcome = ReportScript.Run(*connection, ReportCall(board, player, score, idempotencyKey, at));
     ReportOutcome result;
     result.duplicate = outcome.Element(0).Integer() == 1;
     result.best = outcome.Element(1).Integer();

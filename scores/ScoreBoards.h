@@ -49,6 +49,9 @@ class ScoreBoards {
     // How many reports a player has had counted (each idempotency key once).
     int64_t ReportsCounted(const std::string& player);
 
+    // A report as the script call that counts it: what the load test also sends to Redis alone.
+    static RedisCommand ReportCall(const std::string& board, const std::string& player, int64_t score,
+                                   const std::string& idempotencyKey, int64_t at);
     // The sorted set's key for the span that holds the moment, and the seconds it has left.
     static std::string KeyOf(const std::string& board, Span span, int64_t at);
     static int64_t SecondsLeft(Span span, int64_t at);

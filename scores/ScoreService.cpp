@@ -4,38 +4,35 @@
 #include "ScoreCeiling.h"
 #include "platform/online/ScoreProtocol.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
 
 namespace {
 using nlohmann::json;
-
-constexpr const char* Board = R"(/v1/boards/([A-Za-z0-9_-]{1,64}))";
-constexpr const char* Player = R"(/players/([0-9a-f]{1,64}))";
 
 struct BadRequest : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-void Reply(httplib::Response& response, int status, const json& body) {
-    response.status = status;
-    response.set_content(body.dump(), "application/json");
+HttpResponse Reply(int status, const json& body) {
+    return {status, body.dump()};
 }
 
-void Refuse(httplib::Response& response, int status, const std::string& reason) {
-    Reply(response, status, {{"error", reason}});
+HttpResponse Refuse(int status, const std::string& reason) {
+    return Reply(status, {{"error", reason}});
 }
 
-json BodyOf(const httplib::Request& request) {
+json BodyOf(const HttpRequest& request) {
     json body = json::parse(request.body, nullptr, false);
     if (!body.is_object())
         throw BadRequest("the body is not a JSON object");
     return body;
 }
 
-Span SpanOf(const httplib::Request& request) {
-    std::string span = request.has_param("span") ? request.get_param_value("span") : "all";
+Span SpanOf(const HttpRequest& request) {
+    std::string span = request.HasParam("span") ? request.Param("span") : "all";
     if (span == "all")
         return Span::AllTime;
     if (span == "day")
@@ -49,11 +46,59 @@ json EntryJson(const BoardEntry& entry) {
     return {{"rank", entry.rank}, {"player", entry.player}, {"name", entry.name}, {"score", entry.score}};
 }
 
+bool IsMadeOf(const std::string& text, size_t maxLength, bool (*allowed)(unsigned char)) {
+    return !text.empty() && text.size() <= maxLength && std::all_of(text.begin(), text.end(), allowed);
+}
+
+bool IsBoardId(const std::string& text) {
+    return IsMadeOf(text, 64, [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+bool IsPlayerId(const std::string& text) {
+    return IsMadeOf(text, 64, [](unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); });
+}
+
 bool IsIdempotencyKey(const std::string& key) {
-    return !key.empty() && key.size() <= 64 &&
-           key.find_first_not_of("0123456789abcdefABCDEF-") == std::string::npos;
+    return IsMadeOf(key, 64, [](unsigned char c) { return std::isxdigit(c) || c == '-'; });
+}
+
+std::vector<std::string> SegmentsOf(const std::string& path) {
+    std::vector<std::string> segments;
+    for (size_t at = 1; at <= path.size();) {
+        size_t end = std::min(path.find('/', at), path.size());
+        segments.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return segments;
 }
 } // namespace
+
+// What a path names, and the one method it takes.
+struct ScoreService::Route {
+    enum class Kind { None, SignIn, Report, Top, Entry, Health } kind = Kind::None;
+    std::string method;
+    std::string board;
+    std::string player;
+
+    static Route Of(const std::string& path) {
+        std::vector<std::string> s = SegmentsOf(path);
+        if (s.size() < 2 || s[0] != "v1")
+            return {};
+        if (s.size() == 2 && s[1] == "players")
+            return {Kind::SignIn, "POST", {}, {}};
+        if (s.size() == 2 && s[1] == "health")
+            return {Kind::Health, "GET", {}, {}};
+        if (s[1] != "boards" || s.size() < 3 || !IsBoardId(s[2]))
+            return {};
+        if (s.size() == 3)
+            return {Kind::Top, "GET", s[2], {}};
+        if (s.size() == 4 && s[3] == "scores")
+            return {Kind::Report, "POST", s[2], {}};
+        if (s.size() == 5 && s[3] == "players" && IsPlayerId(s[4]))
+            return {Kind::Entry, "GET", s[2], s[4]};
+        return {};
+    }
+};
 
 int64_t SystemSeconds() {
     using namespace std::chrono;
@@ -62,61 +107,63 @@ int64_t SystemSeconds() {
 
 ScoreService::ScoreService(const ServiceSettings& settings, WallClock now)
     : redis(settings.redisHost, settings.redisPort), boards(redis, now),
-      guard(redis, boards, settings.guard, now) {
-    using namespace std::placeholders;
-    server.set_payload_max_length(4096);
-    server.new_task_queue = [threads = settings.threads] { return new httplib::ThreadPool(threads); };
-    server.set_keep_alive_max_count(1000);
-    server.set_socket_options([this](socket_t socket) {
-        httplib::default_socket_options(socket);
-        listeningSocket = socket;
-    });
-    server.Post("/v1/players", Guarded(std::bind(&ScoreService::SignIn, this, _1, _2)));
-    server.Post(std::string(Board) + "/scores", Guarded(std::bind(&ScoreService::Report, this, _1, _2)));
-    server.Get(Board, Guarded(std::bind(&ScoreService::Top, this, _1, _2)));
-    server.Get(std::string(Board) + Player, Guarded(std::bind(&ScoreService::Entry, this, _1, _2)));
-    server.Get("/v1/health", std::bind(&ScoreService::Health, this, _1, _2));
-}
+      guard(redis, boards, settings.guard, now),
+      server(
+          settings.http, [this](const HttpRequest& request) { return Handle(request); },
+          [](const HttpRequest& request) { return request.path == "/v1/health"; }) {}
 
-bool ScoreService::Bind(const std::string& host, int port) {
-    if (!server.bind_to_port(host.c_str(), port))
-        return false;
-    // The library listens with a backlog of 5: a burst of new players would wait out SYN retries.
-    return ::listen(listeningSocket, ListenBacklog) == 0;
+HttpResponse ScoreService::Handle(const HttpRequest& request) {
+    Route route = Route::Of(request.path);
+    if (route.kind == Route::Kind::None)
+        return Refuse(404, "no such route");
+    if (request.method != route.method)
+        return Refuse(405, "this route takes " + route.method);
+    if (route.kind == Route::Kind::Health)
+        return Health();
+    return Guarded(route, request);
 }
 
 // Every route but the health check counts against the address's rate limit first.
-ScoreService::Handler ScoreService::Guarded(Handler handler) {
-    return [this, handler](const httplib::Request& request, httplib::Response& response) {
-        try {
-            if (auto refusal = guard.CheckAddress(request.remote_addr))
-                return Refuse(response, refusal->status, refusal->reason);
-            handler(request, response);
-        } catch (const BadRequest& error) {
-            Refuse(response, 400, error.what());
-        } catch (const json::exception&) {
-            Refuse(response, 400, "a field is missing or has the wrong type");
-        } catch (const RedisError&) {
-            Refuse(response, 503, "the score store is unavailable");
+HttpResponse ScoreService::Guarded(const Route& route, const HttpRequest& request) {
+    try {
+        if (auto refusal = guard.CheckAddress(request.peer))
+            return Refuse(refusal->status, refusal->reason);
+        switch (route.kind) {
+        case Route::Kind::SignIn:
+            return SignIn(request);
+        case Route::Kind::Report:
+            return Report(request, route.board);
+        case Route::Kind::Top:
+            return Top(request, route.board);
+        case Route::Kind::Entry:
+            return Entry(request, route.board, route.player);
+        default:
+            return Refuse(404, "no such route");
         }
-    };
+    } catch (const BadRequest& error) {
+        return Refuse(400, error.what());
+    } catch (const json::exception&) {
+        return Refuse(400, "a field is missing or has the wrong type");
+    } catch (const RedisError&) {
+        return Refuse(503, "the score store is unavailable");
+    }
 }
 
-void ScoreService::SignIn(const httplib::Request& request, httplib::Response& response) {
+HttpResponse ScoreService::SignIn(const HttpRequest& request) {
     json body = BodyOf(request);
     NewPlayer player = boards.CreatePlayer(CleanPlayerName(body.value("name", std::string())));
-    Reply(response, 201, {{"player", player.id}, {"token", player.token}, {"name", player.name}});
+    return Reply(201, {{"player", player.id}, {"token", player.token}, {"name", player.name}});
 }
 
-void ScoreService::Report(const httplib::Request& request, httplib::Response& response) {
+HttpResponse ScoreService::Report(const HttpRequest& request, const std::string& board) {
     using namespace score_protocol;
     SignedRequest signedRequest{request.method, request.path, request.body, {}};
     for (const char* header : {PlayerHeader, TimestampHeader, NonceHeader, SignatureHeader})
-        if (request.has_header(header))
-            signedRequest.headers[header] = request.get_header_value(header);
+        if (request.HasHeader(header))
+            signedRequest.headers[header] = request.Header(header);
     std::string player;
     if (auto refusal = guard.CheckSigned(signedRequest, player))
-        return Refuse(response, refusal->status, refusal->reason);
+        return Refuse(refusal->status, refusal->reason);
     json body = BodyOf(request);
     int64_t score = body.at("score").get<int64_t>();
     double seconds = body.at("seconds").get<double>();
@@ -124,37 +171,37 @@ void ScoreService::Report(const httplib::Request& request, httplib::Response& re
     if (!IsIdempotencyKey(key))
         throw BadRequest("key is up to 64 hex digits and dashes");
     if (!score_ceiling::IsReachable(score, seconds))
-        return Refuse(response, 422, "no game reaches that score in that time");
-    ReportOutcome outcome = boards.Report(request.matches[1].str(), player, score, key);
-    Reply(response, 200, {{"best", outcome.best}, {"rank", outcome.rank}, {"duplicate", outcome.duplicate}});
+        return Refuse(422, "no game reaches that score in that time");
+    ReportOutcome outcome = boards.Report(board, player, score, key);
+    return Reply(200, {{"best", outcome.best}, {"rank", outcome.rank}, {"duplicate", outcome.duplicate}});
 }
 
-void ScoreService::Top(const httplib::Request& request, httplib::Response& response) {
+HttpResponse ScoreService::Top(const HttpRequest& request, const std::string& board) {
     int count = 10;
-    if (request.has_param("top")) {
-        count = std::atoi(request.get_param_value("top").c_str());
+    if (request.HasParam("top")) {
+        count = std::atoi(request.Param("top").c_str());
         if (count < 1 || count > MaxTop)
             throw BadRequest("top is 1 to " + std::to_string(MaxTop));
     }
     json entries = json::array();
-    for (const BoardEntry& entry : boards.Top(request.matches[1].str(), SpanOf(request), count))
+    for (const BoardEntry& entry : boards.Top(board, SpanOf(request), count))
         entries.push_back(EntryJson(entry));
-    Reply(response, 200, {{"entries", entries}});
+    return Reply(200, {{"entries", entries}});
 }
 
-void ScoreService::Entry(const httplib::Request& request, httplib::Response& response) {
-    std::optional<BoardEntry> entry =
-        boards.EntryOf(request.matches[1].str(), SpanOf(request), request.matches[2].str());
+HttpResponse ScoreService::Entry(const HttpRequest& request, const std::string& board,
+                                 const std::string& player) {
+    std::optional<BoardEntry> entry = boards.EntryOf(board, SpanOf(request), player);
     if (!entry)
-        return Refuse(response, 404, "no score yet");
-    Reply(response, 200, EntryJson(*entry));
+        return Refuse(404, "no score yet");
+    return Reply(200, EntryJson(*entry));
 }
 
-void ScoreService::Health(const httplib::Request&, httplib::Response& response) {
+HttpResponse ScoreService::Health() {
     try {
         redis.Acquire()->Run({"PING"});
-        Reply(response, 200, {{"redis", true}});
+        return Reply(200, {{"redis", true}});
     } catch (const RedisError&) {
-        Reply(response, 503, {{"redis", false}});
+        return Reply(503, {{"redis", false}});
     }
 }

@@ -1,24 +1,32 @@
 // kelpira-scores: the online score service. Runs until SIGINT or SIGTERM.
 #include "ScoreService.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
 const char* Usage() {
     return "usage: kelpira-scores [--listen HOST:PORT] [--redis HOST:PORT] [--player-rate N]\n"
            "                      [--address-rate N] [--max-skew SECONDS] [--threads N]\n"
+           "                      [--max-connections N] [--request-timeout MS] [--idle-timeout MS]\n"
            "  --listen        where to serve HTTP (default 127.0.0.1:8080)\n"
            "  --redis         the Redis primary (default 127.0.0.1:6379)\n"
            "  --player-rate   score reports a player may make per minute (default 20)\n"
            "  --address-rate  requests an address may make per minute (default 600)\n"
            "  --max-skew      how far a request's timestamp may be from this clock (default 300)\n"
-           "  --threads       connections served at once (default 64)\n";
+           "  --threads       requests handled at once, each waiting on Redis (default 64)\n"
+           "  --max-connections  open connections at most (default 10000, held under the descriptor limit)\n"
+           "  --request-timeout  time for a request's whole head and body, and for its answer (default "
+           "10000)\n"
+           "  --idle-timeout     how long a kept-alive connection may wait for its next request (default "
+           "60000)\n";
 }
 
 struct Arguments {
@@ -74,7 +82,13 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
         else if (option == "--max-skew" && number)
             arguments.service.guard.maxClockSkewSeconds = *number;
         else if (option == "--threads" && number && *number <= 1024)
-            arguments.service.threads = static_cast<int>(*number);
+            arguments.service.http.handlerThreads = static_cast<int>(*number);
+        else if (option == "--max-connections" && number && *number <= 1'000'000)
+            arguments.service.http.maxConnections = static_cast<int>(*number);
+        else if (option == "--request-timeout" && number)
+            arguments.service.http.requestTimeout = std::chrono::milliseconds(*number);
+        else if (option == "--idle-timeout" && number)
+            arguments.service.http.idleTimeout = std::chrono::milliseconds(*number);
         else
             ok = false;
         if (!ok) {
@@ -83,6 +97,22 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
         }
     }
     return arguments;
+}
+
+// Raises the descriptor limit as far as the system lets it and keeps the connection bound under
+// it, with room for the Redis connections and the process's own files.
+void FitConnectionsToDescriptors(HttpServerSettings& http) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    int64_t room = static_cast<int64_t>(limit.rlim_cur) - http.handlerThreads - 64;
+    if (http.maxConnections > room) {
+        std::cerr << "kelpira-scores: at most " << room << " connections, as " << limit.rlim_cur
+                  << " descriptors are allowed\n";
+        http.maxConnections = static_cast<int>(std::max<int64_t>(room, 1));
+    }
 }
 
 // Stops the service from a thread of its own when a stop signal arrives.
@@ -109,6 +139,7 @@ int main(int argc, char** argv) {
         std::cerr << Usage();
         return error.empty() ? 0 : 2;
     }
+    FitConnectionsToDescriptors(arguments->service.http);
     ScoreService service(arguments->service);
     StopOnSignal(service);
     if (!service.Bind(arguments->listenHost, arguments->listenPort)) {
@@ -119,5 +150,6 @@ int main(int argc, char** argv) {
     std::cout << "kelpira-scores: serving on http://" << arguments->listenHost << ":" << arguments->listenPort
               << " over Redis at " << arguments->service.redisHost << ":" << arguments->service.redisPort
               << std::endl;
-    return service.Serve() ? 0 : 1;
+    service.Serve();
+    return 0;
 }

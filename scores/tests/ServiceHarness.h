@@ -63,6 +63,7 @@ class ServiceProcess {
     ServiceProcess(int redisPort, std::vector<std::string> extraArguments);
     void Start();
     void Kill() { process.Kill(); }
+    bool HasEnded() { return process.HasEnded(); }
     int Port() const { return port; }
 
   private:
