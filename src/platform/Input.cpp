@@ -55,7 +55,8 @@ float Input::GetAxisRaw(std::string_view axisName) const {
 }
 
 bool Input::ConfirmPressed() const {
-    return GetKeyDown(KeyCode::Return) || GetKeyDown(KeyCode::Space) || GetKeyDown(KeyCode::PadA);
+    return handedOnConfirm || GetKeyDown(KeyCode::Return) || GetKeyDown(KeyCode::Space) ||
+           GetKeyDown(KeyCode::PadA);
 }
 
 bool Input::BackPressed() const {
@@ -142,6 +143,7 @@ void Input::BeginFrame() {
     wentDown.clear();
     focusLost = false;
     blocked = false;
+    handedOnConfirm = false;
     std::erase_if(touches, [](const Touch& touch) { return touch.phase == TouchPhase::Ended; });
     for (auto& touch : touches) {
         bool lifted = std::find(liftedThisFrame.begin(), liftedThisFrame.end(), touch.fingerId) !=

@@ -86,6 +86,12 @@ class Input {
 
     // An overlay takes the rest of this frame's input: the game then sees no touch, key or axis.
     void Block() { blocked = true; }
+    // An overlay closed by a press that means "go on": the game sees the rest of this frame only
+    // as a confirm, whichever key, button or click it was.
+    void HandOnAsConfirm() {
+        blocked = true;
+        handedOnConfirm = true;
+    }
     bool IsBlocked() const { return blocked; }
 
     // Events.
@@ -108,4 +114,5 @@ class Input {
     KeySet wentDown;
     bool focusLost = false;
     bool blocked = false;
+    bool handedOnConfirm = false;
 };

@@ -106,32 +106,45 @@ Rect OfflineAdvertising::CloseButton() const {
     return {w * 0.78f, h * 0.04f, w * 0.18f, h * 0.1f};
 }
 
-bool OfflineAdvertising::ClosePressed() const {
+OfflineAdvertising::Press OfflineAdvertising::PressOnCard() const {
     const Input& input = world.GetInput();
-    if (input.BackPressed())
-        return true;
     std::optional<Vec2> lifted = input.LiftedTouch();
-    // A card goes at once with Return, a click or a tap anywhere; the video only by its button.
-    if (!current->rewarded)
-        return input.ConfirmPressed() || lifted;
     float screenHeight = static_cast<float>(world.Screen().height);
-    return lifted && CloseButton().Contains({lifted->x, screenHeight - lifted->y});
+    bool onCloseButton = lifted && CloseButton().Contains({lifted->x, screenHeight - lifted->y});
+    if (input.BackPressed() || onCloseButton)
+        return Press::Close;
+    // Return, the pad's A or a click anywhere else mean "go on", as they do on the screen beneath.
+    if (input.ConfirmPressed() || lifted)
+        return Press::GoOn;
+    return Press::None;
 }
 
 void OfflineAdvertising::OnFrame() {
     if (!current)
         return;
-    bool closePressed = ClosePressed();
+    Press press = PressOnCard();
     if (current->rewarded) {
         if (Elapsed() >= VideoSeconds)
             Close(ShowResult::Finished);
-        else if (closePressed)
+        else if (press == Press::Close)
             Close(ShowResult::Skipped);
-    } else if (closePressed || Elapsed() >= CardSeconds) {
+    } else if (press == Press::GoOn) {
+        GoOn();
+    } else if (press == Press::Close || Elapsed() >= CardSeconds) {
         Close(ShowResult::Finished);
     }
-    // Also in the frame that closes it: the closing tap or key is the card's alone.
+    // Also in the frame that closes it: the closing press is the card's alone, unless handed on.
     world.GetInput().Block();
+}
+
+void OfflineAdvertising::GoOn() {
+    // The player means to play on: the cards waiting behind this one would only stand in the way.
+    size_t passedOver = std::erase_if(waiting, [](const Advert& advert) { return !advert.rewarded; });
+    if (passedOver > 0)
+        world.GetLog().Info("ads: " + std::to_string(passedOver) +
+                            " waiting placements passed over, the player went on");
+    Close(ShowResult::Finished);
+    world.GetInput().HandOnAsConfirm();
 }
 
 float OfflineAdvertising::SizeBasis() const {

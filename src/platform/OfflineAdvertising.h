@@ -47,8 +47,12 @@ class OfflineAdvertising : public AdvertisingClient {
 
     void Enqueue(Advert advert);
     void ShowNextIfIdle();
+    // What a press on the card asks for: Escape or the close button close the card only; Return,
+    // the pad's A or a click elsewhere close it and reach the screen beneath as a confirm.
+    enum class Press { None, Close, GoOn };
+    Press PressOnCard() const;
     void Close(ShowResult result);
-    bool ClosePressed() const;
+    void GoOn();
     double Elapsed() const;
     int SecondsLeft(double duration) const;
     // Texts are sized from the shorter side, so that they fit across a portrait screen too.

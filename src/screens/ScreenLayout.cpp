@@ -23,6 +23,6 @@ bool ScreenLayout::TouchStartsGame(const Input& input) const {
 }
 
 bool ScreenLayout::KeyStartsGame(const Input& input) {
-    // The pad's A starts a game as the two keys do.
-    return input.GetKeyDown("space") || input.GetKeyDown(KeyCode::Return) || input.GetKeyDown(KeyCode::PadA);
+    // Space, Return and the pad's A; also a press that an overlay closed on and handed on.
+    return input.ConfirmPressed();
 }

@@ -5,6 +5,7 @@
 #include "looks/SelectMaterial.h"
 #include "platform/CommandLine.h"
 #include "platform/GameServices.h"
+#include "platform/OfflineAdvertising.h"
 #include "rules/ScoringScript.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Game.h"
@@ -138,6 +139,35 @@ TEST_F(AppFlow, FromTheTitleThroughGamesAndTheRewardedVideoBackToTheTitle) {
         leaderboard_high_scores, [&](const LeaderboardScores& scores) { own = scores.own.formattedValue; });
     world.Frames(2);
     EXPECT_EQ(own, std::to_string(world.GetStore().GetInt("BestScore")));
+}
+
+TEST_F(AppFlow, OnePressOnTheGameOverCardPlaysAgainWhileEscapeOnlyClosesIt) {
+    auto* ads = dynamic_cast<OfflineAdvertising*>(world.Engine().Advertising());
+    ASSERT_NE(ads, nullptr);
+    auto untilCard = [&] { return Until([&] { return !ads->Showing().empty(); }, 180); };
+    auto playedAgain = [&] { return !ScoringScript::ShowGameOverGUI && ScoringScript::Life == 2; };
+    world.Engine().LoadScene(scene::Game);
+    // Game 1: Escape closes the card and leaves the game-over screen; Return then plays again.
+    ASSERT_TRUE(untilCard());
+    Press(KeyCode::Escape);
+    EXPECT_EQ(ads->Showing(), "");
+    EXPECT_TRUE(ScoringScript::ShowGameOverGUI);
+    EXPECT_EQ(Scene(), scene::Game);
+    Press(KeyCode::Return);
+    EXPECT_TRUE(playedAgain());
+    // Games 2 and 3 (two cards, one after another): one press plays again from the card.
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        {"return", [&] { Press(KeyCode::Return); }},
+        {"a click", [&] { Tap(Steering); }},
+    };
+    for (const auto& [what, press] : presses) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(untilCard());
+        EXPECT_EQ(ads->Showing(), "GameOverAndroid");
+        press();
+        EXPECT_TRUE(playedAgain());
+        EXPECT_EQ(ads->Showing(), "") << "no card waits over the new game";
+    }
 }
 
 TEST_F(AppFlow, TheModeSelectorPressedOnceMakesTheNextGameWireframeModeOne) {

@@ -83,29 +83,41 @@ TEST_F(HouseCards, ShowsRequestsOneAfterAnotherAndLogsEachAsItIsShown) {
     EXPECT_FALSE(Drawn("Thanks for playing!"));
 }
 
-TEST_F(HouseCards, ACardClosesAtOnceWithReturnEscapeAClickOrATapAndKeepsThatInput) {
+TEST_F(HouseCards, APressThatMeansGoOnClosesTheCardAndReachesTheSceneAsAConfirmEscapeOnlyCloses) {
     struct Case {
         const char* what;
         std::function<void()> act;
+        bool goesOn;
     } cases[] = {
-        {"return", [this] { PressKey(world, KeyCode::Return); }},
-        {"escape", [this] { PressKey(world, KeyCode::Escape); }},
-        {"the pad's A", [this] { PressKey(world, KeyCode::PadA); }},
-        {"a tap far from the close button",
+        {"return", [this] { PressKey(world, KeyCode::Return); }, true},
+        {"space", [this] { PressKey(world, KeyCode::Space); }, true},
+        {"the pad's A", [this] { PressKey(world, KeyCode::PadA); }, true},
+        {"a click far from the close button",
          [this] {
              Tap(world, {20, 600});
-         }},
+         },
+         true},
+        {"escape", [this] { PressKey(world, KeyCode::Escape); }, false},
+        {"the pad's B", [this] { PressKey(world, KeyCode::PadB); }, false},
+        {"the close button", [this] { Tap(world, CloseButtonCentre()); }, false},
     };
     Ready();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Two cards, as at every third game: going on passes over the second, closing shows it.
         ads->Show("GameOverAndroid");
+        ads->Show("GameOver3Android");
         world.Frames(1);
+        int confirmsBefore = probe->framesWithConfirm;
         c.act();
+        EXPECT_EQ(probe->framesWithConfirm - confirmsBefore, c.goesOn ? 1 : 0);
+        EXPECT_EQ(ads->Showing(), c.goesOn ? "" : "GameOver3Android");
+        world.Advance(OfflineAdvertising::CardSeconds);
         EXPECT_EQ(ads->Showing(), "");
     }
+    // The scene saw each press only as a confirm, never as the key or the touch it was.
     EXPECT_EQ(probe->framesWithKey + probe->framesWithTouch, 0);
-    PressKey(world, KeyCode::Space);
+    PressKey(world, KeyCode::Escape);
     EXPECT_EQ(probe->framesWithKey, 1);
 }
 

@@ -81,6 +81,7 @@ class InputProbe : public Behaviour {
   public:
     int framesWithKey = 0;
     int framesWithTouch = 0;
+    int framesWithConfirm = 0;
 
   private:
     void OnFrame() override {
@@ -88,6 +89,7 @@ class InputProbe : public Behaviour {
         framesWithKey += input.GetKeyDown(KeyCode::Escape) || input.GetKeyDown(KeyCode::Space) ||
                          input.GetAxisRaw("Horizontal") != 0;
         framesWithTouch += input.TouchCount() > 0;
+        framesWithConfirm += input.ConfirmPressed();
     }
 };
 
