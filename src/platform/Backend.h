@@ -46,6 +46,16 @@ class Backend {
     bool SmoothEdges() const { return smoothEdgesWish; }
     virtual void SetSmoothEdges(bool on) { smoothEdgesWish = on; }
 
+    // A window that leaves frames undrawn when nobody sees them or nothing moves (IdleFrames): a
+    // backend without one draws, or records, every frame as it comes.
+    virtual bool SkipsIdleFrames() const { return false; }
+    // Minimised or hidden.
+    virtual bool IsHidden() const { return false; }
+    // Whether the last PollEvents brought anything (an input, a window or system event).
+    virtual bool EventsArrived() const { return false; }
+    // In place of a frame's drawing and presenting: waits until an event comes, at most this long.
+    virtual void WaitForEvents(double /*seconds*/) {}
+
     virtual void BeginRender() {}
     virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}
     virtual void DrawGui(const std::vector<GuiCall>& /*calls*/) {}

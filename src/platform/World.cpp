@@ -386,15 +386,27 @@ bool World::Step() {
         PausedFrame();
     else
         GameFrame();
-    Render();  // 8
-    GuiPass(); // 9
+    bool drawn = DrawThisFrame();
+    if (drawn) {
+        Render();  // 8
+        GuiPass(); // 9
+    }
     if (!clock.FramePaused())
         sequences.ResumeEndOfFrame(); // 10
     if (traceSink)
         traceSink(*this);
     RemoveDestroyed();
-    backend.Present(clock.TargetFrameRate()); // 11
+    if (drawn)
+        backend.Present(clock.TargetFrameRate()); // 11
+    else
+        backend.WaitForEvents(idleFrames.WaitAfterUndrawnFrame());
     return !quitRequested;
+}
+
+bool World::DrawThisFrame() {
+    if (!backend.SkipsIdleFrames())
+        return true;
+    return idleFrames.DrawThisFrame({backend.IsHidden(), clock.FramePaused(), backend.EventsArrived()});
 }
 
 void World::GameFrame() {

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/GameObject.h"
 #include "platform/Gui.h"
+#include "platform/IdleFrames.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -179,6 +180,8 @@ class World {
     void StartNewBehaviours();
     void GameFrame();
     void PausedFrame();
+    // Steps 8, 9 and 11, or none of them on a frame the window leaves undrawn.
+    bool DrawThisFrame();
     void RunPhysicsSteps();
     void DeliverContacts(const std::vector<std::pair<Collider*, Collider*>>& began);
     void SimulateEffects();
@@ -220,6 +223,7 @@ class World {
     Gui gui;
     Physics physics;
     Graphics graphics;
+    IdleFrames idleFrames;
     std::shared_ptr<GameServicesClient> gameServices;
     std::shared_ptr<AdvertisingClient> advertising;
 

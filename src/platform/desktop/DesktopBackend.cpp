@@ -106,9 +106,22 @@ size_t DesktopBackend::CachedTextureCount() const {
 
 bool DesktopBackend::PollEvents(Input& input) {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    eventsArrived = false;
+    while (SDL_PollEvent(&event)) {
+        eventsArrived = true;
         HandleEvent(event, input);
+    }
     return !quitRequested;
+}
+
+bool DesktopBackend::IsHidden() const {
+    return window->IsHidden();
+}
+
+void DesktopBackend::WaitForEvents(double seconds) {
+    // The event stays queued for the next frame's poll; the pacer's next wait starts afresh.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
+    pacer.WaitedForEvents(seconds);
 }
 
 void DesktopBackend::HandleEvent(const SDL_Event& event, Input& input) {
@@ -121,7 +134,9 @@ void DesktopBackend::HandleEvent(const SDL_Event& event, Input& input) {
         HandleKey(event, input);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Minimised or hidden without a focus change first (some window managers) counts as one.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
             input.LoseFocus();
             mouseHeld = false;
             enterSwallowed = false;

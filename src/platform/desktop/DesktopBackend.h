@@ -32,6 +32,10 @@ class DesktopBackend : public Backend {
     bool PollEvents(Input& input) override;
     double FrameDelta() override;
     AudioDevice& Audio() override;
+    bool SkipsIdleFrames() const override { return !unpaced; }
+    bool IsHidden() const override;
+    bool EventsArrived() const override { return eventsArrived; }
+    void WaitForEvents(double seconds) override;
 
     void BeginRender() override;
     void DrawCamera(World& world, Camera& camera) override;
@@ -78,4 +82,5 @@ class DesktopBackend : public Backend {
     bool quitRequested = false;
     bool mouseHeld = false;
     bool enterSwallowed = false;
+    bool eventsArrived = false;
 };

@@ -11,7 +11,9 @@ double FramePacer::Delta() {
     Clock::time_point now = Clock::now();
     double delta = lastDelta ? std::chrono::duration<double>(now - *lastDelta).count() : 1.0 / 60;
     lastDelta = now;
-    return std::clamp(delta, 0.0, MaxDelta);
+    double longest = MaxDelta + lastWait;
+    lastWait = 0;
+    return std::clamp(delta, 0.0, longest);
 }
 
 void FramePacer::WaitForNextFrame(int targetFrameRate, bool vsync) {

@@ -8,8 +8,10 @@ class FramePacer {
     using Clock = std::chrono::steady_clock;
 
     // Seconds since the previous call, at most MaxDelta (a stall does not become a leap of game
-    // time); the first call gives one 60th.
+    // time) or, after a frame that waited for events instead of drawing, that wait; the first call
+    // gives one 60th.
     double Delta();
+    void WaitedForEvents(double seconds) { lastWait = seconds; }
     // Sleeps until one frame period after the previous frame's slot (a little short of it with
     // vsync, so that the swap right after still lands on its refresh). A frame that ran long
     // starts the schedule afresh rather than rushing the next ones.
@@ -20,4 +22,5 @@ class FramePacer {
   private:
     std::optional<Clock::time_point> lastDelta;
     std::optional<Clock::time_point> lastSlot;
+    double lastWait = 0;
 };

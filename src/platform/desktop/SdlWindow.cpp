@@ -131,6 +131,10 @@ ScreenSize SdlWindow::WindowSize() const {
     return size;
 }
 
+bool SdlWindow::IsHidden() const {
+    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 bool SdlWindow::IsFullscreen() const {
     return SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
 }

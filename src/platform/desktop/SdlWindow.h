@@ -22,6 +22,8 @@ class SdlWindow {
     ScreenSize WindowSize() const;
     bool HasVsync() const { return vsync; }
     bool IsFullscreen() const;
+    // Minimised or hidden: nothing drawn could be seen.
+    bool IsHidden() const;
     void ToggleFullscreen();
     // In window units, as WindowSize gives them.
     void Resize(ScreenSize size);
