@@ -26,3 +26,11 @@ float ContrastRatio(Color a, Color b) {
 float LuminanceContrast(float a, float b) {
     return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
 }
+
+Color LegibleOutline(Color color) {
+    Color outline = ContrastRatio(color, colors::Black) >= ContrastRatio(color, colors::White)
+                        ? colors::Black
+                        : colors::White;
+    outline.a = color.a;
+    return outline;
+}

@@ -34,3 +34,6 @@ float RelativeLuminance(Color color);
 float ContrastRatio(Color a, Color b);
 // The same from the two relative luminances.
 float LuminanceContrast(float a, float b);
+// Black or white, whichever stands out more from the colour (at least 4.58:1 for any colour), with
+// the colour's alpha: the ring that makes a text read over anything.
+Color LegibleOutline(Color color);

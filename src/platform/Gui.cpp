@@ -29,9 +29,13 @@ const char* OpName(GuiCall::Op op) {
     return "label";
 }
 
+Color GuiCall::ShownTextColor() const {
+    return {textColor.r * tint.r, textColor.g * tint.g, textColor.b * tint.b, textColor.a * tint.a};
+}
+
 void Gui::Label(Rect rect, const std::string& text, const GuiStyle& style) {
     calls.push_back({GuiCall::Op::Label, rect, Kept(text), style.fontSize, style.textColor, style.alignment,
-                     Kept(style.name), nullptr, color});
+                     Kept(style.name), nullptr, color, false, style.outlined});
 }
 
 void Gui::FittedLabel(Rect rect, const std::string& text, GuiStyle style) {
@@ -41,7 +45,7 @@ void Gui::FittedLabel(Rect rect, const std::string& text, GuiStyle style) {
 
 bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
     calls.push_back({GuiCall::Op::Button, rect, Kept(text), style.fontSize, style.textColor, style.alignment,
-                     Kept(style.name), nullptr, color, style.buttonBox});
+                     Kept(style.name), nullptr, color, style.buttonBox, style.outlined});
     return releasedAt && pressStart && rect.Contains(*pressStart) && rect.Contains(*releasedAt);
 }
 

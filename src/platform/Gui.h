@@ -18,6 +18,9 @@ struct GuiStyle {
     Color textColor = colors::White; // the normal state's text colour
     TextAlignment alignment = TextAlignment::Center;
     bool buttonBox = true; // buttons of this style draw a box behind their text
+    // Texts of this style are ringed in black or white, whichever stands out from their colour, so
+    // they read over whatever is behind them.
+    bool outlined = false;
 };
 
 class GuiSkin {
@@ -42,6 +45,9 @@ struct GuiCall {
     std::shared_ptr<Texture> texture;
     Color tint; // the global tint at the time of the call
     bool buttonBox = false;
+    bool outlined = false;
+    // What the text shows as: its colour under the tint.
+    Color ShownTextColor() const;
 };
 const char* OpName(GuiCall::Op op);
 

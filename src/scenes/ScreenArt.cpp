@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -206,21 +207,17 @@ std::shared_ptr<Texture> ClockwiseRollArrow(const char* name) {
 } // namespace
 
 namespace screenart {
-std::shared_ptr<GuiSkin> Skin() {
+std::shared_ptr<GuiSkin> Skin(bool outlined) {
     auto skin = std::make_shared<GuiSkin>();
     // The screens' buttons wear their images: no box behind them.
-    skin->Add({.name = "MyStyleCenter",
-               .textColor = colors::White,
-               .alignment = TextAlignment::Center,
-               .buttonBox = false});
-    skin->Add({.name = "MyStyleLeft",
-               .textColor = colors::White,
-               .alignment = TextAlignment::Left,
-               .buttonBox = false});
-    skin->Add({.name = "MyStyleRight",
-               .textColor = colors::White,
-               .alignment = TextAlignment::Right,
-               .buttonBox = false});
+    for (auto [name, alignment] :
+         {std::pair{"MyStyleCenter", TextAlignment::Center}, std::pair{"MyStyleLeft", TextAlignment::Left},
+          std::pair{"MyStyleRight", TextAlignment::Right}})
+        skin->Add({.name = name,
+                   .textColor = colors::White,
+                   .alignment = alignment,
+                   .buttonBox = false,
+                   .outlined = outlined});
     return skin;
 }
 
@@ -328,7 +325,8 @@ std::shared_ptr<Texture> ArrowSprite() {
 }
 
 void DressGameDisplay(GUI_Game& display, Camera& camera) {
-    display.MySkin = Skin();
+    // Over a moving scene of the set's colours, the display's texts carry their outline.
+    display.MySkin = Skin(true);
     display.ArrowTexture = BackArrowIcon();
     display.LeaderboardTexture = LeaderboardIcon();
     display.RotationArrowNormalLeft = SteeringHint(false, true);

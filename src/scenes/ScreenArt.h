@@ -13,8 +13,9 @@ class GUI_Game;
 class World;
 
 namespace screenart {
-// "MyStyleCenter", "MyStyleLeft" and "MyStyleRight", white text. A fresh skin for each screen.
-std::shared_ptr<GuiSkin> Skin();
+// "MyStyleCenter", "MyStyleLeft" and "MyStyleRight", white text, outlined where asked. A fresh skin
+// for each screen.
+std::shared_ptr<GuiSkin> Skin(bool outlined = false);
 
 // The mode selector for the colour schemes 1 (normal and wireframe 1), 2 and 3: a 7:1 pill.
 std::shared_ptr<Texture> ModeSelector(int scheme);

@@ -22,6 +22,15 @@ void ControlsHint::OnFrame() {
     GetStore().SetInt(stored::HintShown, 1);
 }
 
+namespace {
+// How to steer with what a desktop has; the rest holds for every way of steering.
+constexpr const char* DesktopSteeringLine = "STEER: LEFT/RIGHT, A/D, A MOUSE BUTTON HELD ON A SIDE, OR A PAD";
+constexpr const char* RuleLines[] = {"TWO SPHERES: STEERING ROLLS THE CRAFT",
+                                     "ONE SPHERE LEFT: STEERING SHIFTS IT SIDEWAYS",
+                                     "AVOID THE BARS OF THE GATES: EACH ONE TOUCHED COSTS A SPHERE",
+                                     "DOWN TO ONE SPHERE? FLY THROUGH A PICKUP TO GET THE OTHER BACK"};
+} // namespace
+
 void ControlsHint::OnGui() {
     if (!Showing())
         return;
@@ -29,13 +38,18 @@ void ControlsHint::OnGui() {
     auto W = static_cast<float>(layout.Width());
     Rect band6 = layout.Band(6);
     float line = band6.height / 3;
-    const char* lines[] = {"STEER: LEFT/RIGHT, A/D, A MOUSE BUTTON HELD ON A SIDE, OR A PAD",
-                           "TWO SPHERES: STEERING ROLLS THE CRAFT",
-                           "ONE SPHERE LEFT: STEERING SHIFTS IT SIDEWAYS"};
-    for (int i = 0; i < 3; ++i) {
-        Rect rect{W * 0.04f, band6.y + static_cast<float>(i) * line, W * 0.92f, line};
-        int size =
-            GetGui().FittedFontSize(lines[i], std::max(1, layout.FontSize(fontsize::Credits)), rect.width);
-        GetGui().Label(rect, lines[i], {"hint", size, GUI_Game::FontColor, TextAlignment::Center});
-    }
+    int row = 0;
+    auto draw = [&](const char* text) {
+        Rect rect{W * 0.04f, band6.y + static_cast<float>(row++) * line, W * 0.92f, line};
+        int size = GetGui().FittedFontSize(text, std::max(1, layout.FontSize(fontsize::Credits)), rect.width);
+        GetGui().Label(rect, text,
+                       {.name = "hint",
+                        .fontSize = size,
+                        .textColor = GUI_Game::FontColor,
+                        .alignment = TextAlignment::Center,
+                        .outlined = true});
+    };
+    draw(DesktopSteeringLine);
+    for (const char* text : RuleLines)
+        draw(text);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/Behaviour.h"
 
-// On the first game of a new store, during the craft's still start: how to steer, and the two
-// kinds of steering.
+// On the first game of a new store, during the craft's still start: how to steer, the two kinds of
+// steering, what to avoid and how a lost sphere comes back.
 class ControlsHint : public Behaviour {
   public:
     bool Showing() const { return firstGame && !done; }

@@ -8,6 +8,7 @@
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
+#include "screens/LifeCounter.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -24,35 +25,41 @@ Color Shown(const Material& material) {
 // Cleared gates that put the game into each colour set.
 constexpr int SetStarts[] = {0, 10, 20, 30, 40, 50, 75, 100};
 
-struct Worst {
-    float bars = 100, frames = 100, wires = 100;
-};
-
-Worst WorstContrastOver(int mode, int set) {
+// The game scene in the mode, put into the set, stepped frame by frame from the level-up on,
+// through five blink cycles and more than one pulse; each frame is handed to the check.
+template <class Check> void ForEachFrameOf(int mode, int set, Check&& check) {
     ResetGameWideFields();
     TestWorld world;
     world.GetStore().SetInt(stored::SelectedMode, mode);
     AddScenes(world.Engine(), {});
     world.Engine().LoadScene(scene::Game);
     world.Advance(0.25); // past the white opening, which draws nothing over the background
-    World& engine = world.Engine();
-    Camera& camera = *engine.FindWithTag("MainCamera")->Get<Camera>();
-    Material& frame = *engine.Find("Waypoint0")->Get<Renderer>()->sharedMaterial;
-    Material& bars = *engine.Find("Waypoint0")->Child(0).Child(0).Get<Renderer>()->sharedMaterial;
     ScoringScript::ClearedWaypoints = SetStarts[set - 1];
-    Worst worst;
-    // From the level-up on, through five blink cycles and more than one pulse.
     for (double end = world.Now() + 1.1; world.Now() < end;) {
         world.Frames(1);
+        check(world.Engine());
+    }
+}
+
+struct Worst {
+    float bars = 100, frames = 100, wires = 100;
+};
+
+Worst WorstContrastOver(int mode, int set) {
+    Worst worst;
+    ForEachFrameOf(mode, set, [&](World& engine) {
+        Camera& camera = *engine.FindWithTag("MainCamera")->Get<Camera>();
+        Material& frame = *engine.Find("Waypoint0")->Get<Renderer>()->sharedMaterial;
+        Material& bars = *engine.Find("Waypoint0")->Child(0).Child(0).Get<Renderer>()->sharedMaterial;
         EXPECT_NE(camera.cullingMask, 0u);
         Color background = camera.backgroundColor;
         worst.bars = std::min(worst.bars, ContrastRatio(Shown(bars), background));
         worst.frames = std::min(worst.frames, ContrastRatio(Shown(frame), background));
         if (mode == 0)
-            continue;
+            return;
         const Material& rocks = *engine.Find("Meteoroid")->Get<Renderer>()->sharedMaterial;
         worst.wires = std::min(worst.wires, ContrastRatio(rocks.GetColor("_V_WIRE_Color"), background));
-    }
+    });
     return worst;
 }
 } // namespace
@@ -72,4 +79,53 @@ TEST(ColorContrast, BarsFramesAndRockWiresStandOutInEverySetPhaseAndMode) {
                     << worst.frames << (mode ? ", wires " + std::to_string(worst.wires) : "") << "; ";
         }
     RecordProperty("worst", figures.str());
+}
+
+// The in-game display's texts take the follower's colour, which can be the colour of the bars and
+// of the background behind them: each text and life dot is ringed in black or white, and reads
+// against that ring whatever the scene shows. The table gives, per mode and set, the worst contrast
+// of the texts against the background alone (what they had without the ring) and against the ring.
+TEST(ColorContrast, TheDisplaysTextsAndLifeDotsReadAgainstTheirOutlineInEverySetPhaseAndMode) {
+    std::ostringstream table;
+    table << "mode set | text on background | text on outline | dot on ring\n";
+    for (int mode = 0; mode < 4; ++mode)
+        for (int set = 1; set <= 8; ++set) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", set " << set);
+            ScoringScript::Score = 43;
+            float onBackground = 100, onOutline = 100, dotOnRing = 100;
+            int texts = 0, dots = 0;
+            ForEachFrameOf(mode, set, [&](World& engine) {
+                ScoringScript::Score = 43;
+                Color background = engine.FindWithTag("MainCamera")->Get<Camera>()->backgroundColor;
+                const auto& icon = engine.Find("Display")->Get<LifeCounter>()->SphereIcon;
+                const std::vector<GuiCall>& calls = engine.GetGui().Calls();
+                for (size_t i = 0; i < calls.size(); ++i) {
+                    const GuiCall& call = calls[i];
+                    if (call.op == GuiCall::Op::Label && !call.text.empty()) {
+                        EXPECT_TRUE(call.outlined) << call.text;
+                        Color shown = call.ShownTextColor();
+                        onBackground = std::min(onBackground, ContrastRatio(shown, background));
+                        onOutline = std::min(onOutline, ContrastRatio(shown, LegibleOutline(shown)));
+                        ++texts;
+                    }
+                    if (call.op == GuiCall::Op::Texture && call.texture == icon) {
+                        // A ring, larger on every side, and right after it its dot.
+                        ASSERT_LT(i + 1, calls.size());
+                        const GuiCall& dot = calls[++i];
+                        ASSERT_EQ(dot.texture, icon);
+                        EXPECT_LT(call.rect.x, dot.rect.x);
+                        EXPECT_GT(call.rect.x + call.rect.width, dot.rect.x + dot.rect.width);
+                        dotOnRing = std::min(dotOnRing, ContrastRatio(dot.tint, call.tint));
+                        ++dots;
+                    }
+                }
+            });
+            EXPECT_GT(texts, 0);
+            EXPECT_GT(dots, 0);
+            EXPECT_GE(onOutline, 4.5f);
+            EXPECT_GE(dotOnRing, 4.5f);
+            table << mode << " " << set << " | " << onBackground << " | " << onOutline << " | " << dotOnRing
+                  << "\n";
+        }
+    RecordProperty("hud", table.str());
 }

@@ -16,6 +16,7 @@
 #include "shell/Game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -291,9 +292,15 @@ TEST(ScreenOrientation, InLandscapeTheScreensKeepTheHeightOnlyPlaces) {
         EXPECT_EQ(start.Drawn("roll clockwise"), (std::vector<Rect>{{0, f(H / 2 - H / 8), hint, hint}}));
         EXPECT_EQ(start.Drawn("roll anticlockwise"),
                   (std::vector<Rect>{{f(W) - hint, f(H / 2 - H / 8), hint, hint}}));
-        float icon = f(H / 20), margin = f(H / 40);
-        EXPECT_EQ(start.Drawn("life"), (std::vector<Rect>{{margin, margin, icon, icon},
-                                                          {margin + icon * 1.3f, margin, icon, icon}}));
+        // Each dot after its ring, a tenth of the dot wider on every side.
+        float icon = f(H / 20), margin = f(H / 40), ring = std::max(1.0f, std::round(icon / 10));
+        auto ringed = [&](float x) {
+            return std::vector<Rect>{{x - ring, margin - ring, icon + 2 * ring, icon + 2 * ring},
+                                     {x, margin, icon, icon}};
+        };
+        std::vector<Rect> dots = ringed(margin), second = ringed(margin + icon * 1.3f);
+        dots.insert(dots.end(), second.begin(), second.end());
+        EXPECT_EQ(start.Drawn("life"), dots);
 
         const Frame& over = app.Taken("game over saying >>> WATCH AD <<<");
         float panel = f(H) / 1.25f;

@@ -67,8 +67,8 @@ void GuiRenderer::Draw(const std::vector<GuiCall>& calls, int width, int height,
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program.Use();
-    GlProgram::Set(uniforms.matrix, glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height),
-                                               0.0f, -1.0f, 1.0f));
+    projection = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+    GlProgram::Set(uniforms.matrix, projection);
     GlProgram::Set(uniforms.texture, 0);
     for (const GuiCall& call : calls) {
         Rect rect = Scaled(call.rect, pixelScale);
@@ -146,8 +146,26 @@ void GuiRenderer::DrawText(const GuiCall& call, Rect rect, float pixelScale) {
         start = end + 1;
     }
     GlProgram::Set(uniforms.coverage, 1);
-    GlProgram::Set(uniforms.color, Multiply(call.textColor, call.tint));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.Texture());
+    Color shown = call.ShownTextColor();
+    if (call.outlined)
+        DrawOutline(shown, static_cast<float>(size) * pixelScale);
+    GlProgram::Set(uniforms.color, shown);
     batch.Draw(scratch);
+}
+
+void GuiRenderer::DrawOutline(Color shown, float fontPixels) {
+    // About a sixteenth of the size: thick enough to read as a ring, thin enough to keep the counters open.
+    float radius = std::max(1.0f, std::round(fontPixels / 16));
+    float diagonal = std::round(radius * 0.7071f);
+    const Vec2 offsets[8] = {{radius, 0},           {-radius, 0},          {0, radius},
+                             {0, -radius},          {diagonal, diagonal},  {-diagonal, diagonal},
+                             {diagonal, -diagonal}, {-diagonal, -diagonal}};
+    GlProgram::Set(uniforms.color, LegibleOutline(shown));
+    for (Vec2 offset : offsets) {
+        GlProgram::Set(uniforms.matrix, glm::translate(projection, glm::vec3(offset.x, offset.y, 0)));
+        batch.Draw(scratch);
+    }
+    GlProgram::Set(uniforms.matrix, projection);
 }

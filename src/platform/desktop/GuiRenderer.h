@@ -5,6 +5,8 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/Shaders.h"
 
+#include <glm/mat4x4.hpp>
+
 #include <string>
 #include <vector>
 
@@ -26,11 +28,14 @@ class GuiRenderer {
     void DrawBox(Rect rect, Color color);
     void DrawRect(Rect rect, Color color);
     void DrawText(const GuiCall& call, Rect rect, float pixelScale);
+    // The glyph quads in scratch, first as a ring in the outline colour, offset all around.
+    void DrawOutline(Color shown, float fontPixels);
 
     TextureCache& textures;
     Font& font;
     GlProgram program;
     FlatUniforms uniforms;
+    glm::mat4 projection{1};
     FlatBatch batch;
     std::vector<FlatVertex> scratch;
 };
