@@ -34,8 +34,11 @@ class Material {
 
     std::shared_ptr<Texture> mainTexture;
     Vec2 mainTextureScale{1, 1};
-    // Opaque meshes only: drawn after the rest of the camera's view, over whatever stands in front.
-    bool drawnOnTop = false;
+    // Opaque meshes only. A cover hides what is inside it, except meshes that show through it: those
+    // are drawn again wherever a cover is the nearest thing in view, so they show through the cover
+    // and still hide behind anything else in front of them.
+    bool cover = false;
+    bool showsThroughCover = false;
 
   private:
     Shader shader;

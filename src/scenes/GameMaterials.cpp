@@ -64,8 +64,10 @@ GameMaterials MakeGameMaterials() {
     materials.trail->mainTexture = TrailStripes();
     materials.spheres->SetColor("_Color", colors::White);
     // The spheres are what the player steers between the bars: at one life, unsteered, the one left
-    // sits inside the meteorite, which must not hide it.
-    materials.spheres->drawnOnTop = true;
+    // sits inside the meteorite, which must not hide it; bars and rocks in front still do.
+    materials.spheres->showsThroughCover = true;
+    for (auto& craft : materials.meteoritePlayer.byMode)
+        craft->cover = true;
     materials.pickupGlow->SetColor("_Color", colors::Yellow);
     return materials;
 }

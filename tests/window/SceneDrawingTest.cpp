@@ -42,19 +42,31 @@ TEST_F(SceneDrawing, DepthOnlyCameraDrawsOverTheCameraBeneath) {
     EXPECT_TRUE(PixelIs(frame, CentreX, CentreY, colors::Red));
 }
 
-TEST_F(SceneDrawing, AMaterialDrawnOnTopShowsThroughWhatStandsInFront) {
+TEST_F(SceneDrawing, AMeshShowsThroughACoverOnlyWhereTheCoverIsNearest) {
     AddCamera(Background);
-    AddBox({0, 0, 4}, Unlit(colors::Red));
-    auto hidden = Unlit(colors::Green);
-    MeshRenderer& behind = AddBox({0, 0, 8}, hidden, {1, 1, 1});
-    EXPECT_TRUE(PixelIs(Frame(), CentreX, CentreY, colors::Red));
-    hidden->drawnOnTop = true;
+    // A sphere-like box inside a cover, and another behind a plain bar at the same distance.
+    auto cover = Unlit(colors::Red);
+    auto inside = Unlit(colors::Green);
+    auto bar = Unlit(colors::Blue);
+    AddBox({-2, 0, 8}, cover, {2, 2, 2});
+    AddBox({-2, 0, 8}, inside, {1, 1, 1});
+    AddBox({2, 0, 7}, bar, {2, 2, 0.5f});
+    AddBox({2, 0, 8}, inside, {1, 1, 1});
+    const int leftX = CentreX - 44, rightX = CentreX + 44; // where the two inner boxes land
+
+    Image plain = Frame();
+    EXPECT_TRUE(PixelIs(plain, leftX, CentreY, colors::Red)) << "the cover hides what is inside it";
+    EXPECT_TRUE(PixelIs(plain, rightX, CentreY, colors::Blue));
+
+    inside->showsThroughCover = true;
+    Image before = Frame();
+    EXPECT_TRUE(PixelIs(before, leftX, CentreY, colors::Red)) << "no cover yet, so nothing shows through";
+    cover->cover = true;
     Image frame = Frame();
-    EXPECT_TRUE(PixelIs(frame, CentreX, CentreY, colors::Green));
-    // Only where it is: around it the box in front still shows.
-    EXPECT_TRUE(PixelIs(frame, CentreX + Width / 8, CentreY, colors::Red));
-    behind.SetEnabled(false);
-    EXPECT_TRUE(PixelIs(Frame(), CentreX, CentreY, colors::Red));
+    EXPECT_TRUE(PixelIs(frame, leftX, CentreY, colors::Green)) << "visible inside the cover";
+    EXPECT_TRUE(PixelIs(frame, rightX, CentreY, colors::Blue)) << "hidden behind a nearer bar";
+    // Only where it is: around it the cover still shows.
+    EXPECT_TRUE(PixelIs(frame, leftX - 16, CentreY, colors::Red));
 }
 
 // Left-handed, y up, +z forward: where a red box lands for a camera placed and turned.

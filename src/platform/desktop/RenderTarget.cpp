@@ -57,8 +57,9 @@ bool RenderTarget::Resize(int newWidth, int newHeight, int newSamples) {
 
 // With the framebuffer bound.
 void RenderTarget::AttachDepth() {
-    depth = MakeRenderbuffer(GL_DEPTH_COMPONENT24, width, height, samples);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    // With a stencil: the scene marks where a cover is nearest in it.
+    depth = MakeRenderbuffer(GL_DEPTH24_STENCIL8, width, height, samples);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 }
 
 void RenderTarget::SetDepth(bool wanted) {
@@ -71,7 +72,7 @@ void RenderTarget::SetDepth(bool wanted) {
         glClear(GL_DEPTH_BUFFER_BIT);
         return;
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     glDeleteRenderbuffers(1, &depth);
     depth = 0;
 }

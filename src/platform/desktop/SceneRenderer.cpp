@@ -74,13 +74,15 @@ bool SceneRenderer::Init(std::string& error) {
 
 void SceneRenderer::Clear(const Camera& camera) {
     glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearStencil(0);
     if (camera.clearMode == ClearMode::DepthOnly) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         return;
     }
     Color background = camera.backgroundColor;
     glClearColor(background.r, background.g, background.b, background.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, float pixelScale,
@@ -110,21 +112,39 @@ void SceneRenderer::Draw(World& world, Camera& camera, int width, int height, fl
     Collect(world, camera, view);
     Prepare(view);
     SetBlend(Blend::Opaque);
-    for (const MeshRun& run : opaqueRuns)
+    // Each opaque fragment that passes the depth test leaves 1 in the stencil for a cover, 0 for
+    // anything else: at the end the stencil says whether the nearest thing is a cover.
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    for (const MeshRun& run : opaqueRuns) {
+        glStencilFunc(GL_ALWAYS, run.material->cover ? 1 : 0, 0xFF);
         DrawRun(run, true);
+    }
+    glStencilMask(0);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
     for (const Blended& item : blended)
         DrawBlended(item, view);
-
     SetBlend(Blend::Opaque);
-    if (!onTopRuns.empty()) {
-        // Against a fresh depth buffer: in front of everything, and still hiding their own far sides.
-        glClear(GL_DEPTH_BUFFER_BIT);
-        for (const MeshRun& run : onTopRuns)
-            DrawRun(run, true);
-    }
+    DrawThroughCovers();
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
     glBindVertexArray(0);
     SetPolygonOutline(false);
     SetCulling(Mesh::Winding::Open);
+}
+
+// The meshes that show through covers were drawn with the rest, hidden by whatever is in front;
+// drawn again where a cover is nearest, they show through it.
+void SceneRenderer::DrawThroughCovers() {
+    if (showingThroughRuns.empty())
+        return;
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_FALSE);
+    for (const MeshRun& run : showingThroughRuns)
+        DrawRun(run, true);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
 }
 
 // Back faces are culled only where a closed mesh says how it is wound: others may show theirs.
@@ -142,7 +162,7 @@ void SceneRenderer::SetCulling(Mesh::Winding outside) {
 
 void SceneRenderer::Collect(World& world, const Camera& camera, const View& view) {
     opaque.clear();
-    onTop.clear();
+    showingThrough.clear();
     blended.clear();
     world.ForEachObject([&](GameObject& object) {
         if (object.ActiveInHierarchy() && camera.Draws(object.Layer()))
@@ -158,8 +178,11 @@ void SceneRenderer::Collect(GameObject& object, const View& view) {
         auto* mesh = dynamic_cast<MeshRenderer*>(renderer);
         const Material& material = MaterialOf(*renderer);
         if (mesh && BlendOf(material.GetShader()) == Blend::Opaque) {
-            if (mesh->mesh)
-                (material.drawnOnTop ? onTop : opaque).push_back({&material, mesh});
+            if (!mesh->mesh)
+                continue;
+            opaque.push_back({&material, mesh});
+            if (material.showsThroughCover)
+                showingThrough.push_back({&material, mesh});
             continue;
         }
         float distance = glm::length(object.GetTransform().Position() - view.position);
@@ -171,7 +194,7 @@ void SceneRenderer::Collect(GameObject& object, const View& view) {
 void SceneRenderer::Prepare(const View& view) {
     instances.Clear();
     Batch(opaque, opaqueRuns, view);
-    Batch(onTop, onTopRuns, view);
+    Batch(showingThrough, showingThroughRuns, view);
     // Farthest first; equally far ones in the order they were found.
     std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
         return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;

@@ -19,7 +19,8 @@ class World;
 
 // Draws one camera's view of the world into the bound framebuffer: the opaque meshes sorted by
 // material and mesh, each mesh drawn once for all its instances in a material; then the blended
-// renderers far to near; then the meshes drawn on top. Meshes wholly outside the view are left out.
+// renderers far to near; then the meshes that show through a cover, where a cover is nearest (the
+// stencil marks it). Meshes wholly outside the view are left out.
 class SceneRenderer {
   public:
     explicit SceneRenderer(TextureCache& textures) : textures(textures) {}
@@ -75,6 +76,7 @@ class SceneRenderer {
     uint32_t Rank(const void* key);
     MeshRun Single(MeshRenderer& renderer, const Material& material, uint64_t frame);
     void DrawRun(const MeshRun& run, bool opaque);
+    void DrawThroughCovers();
     void SetCulling(Mesh::Winding outside);
     void DrawBlended(const Blended& item, const View& view);
     void DrawSprite(SpriteRenderer& sprite, const View& view);
@@ -90,9 +92,9 @@ class SceneRenderer {
     GlProgram flatProgram;
     FlatUniforms flatUniforms;
     std::vector<MeshDraw> opaque;
-    std::vector<MeshDraw> onTop;
+    std::vector<MeshDraw> showingThrough;
     std::vector<MeshRun> opaqueRuns;
-    std::vector<MeshRun> onTopRuns;
+    std::vector<MeshRun> showingThroughRuns;
     std::vector<const void*> ranked; // materials and meshes in the order first found
     std::vector<Blended> blended;
     std::vector<FlatVertex> scratch;
