@@ -12,6 +12,8 @@
 namespace {
 using namespace dimensions;
 
+constexpr float BarDrawnDepth = 0.96f;
+
 // Holder-local x of parts 0, 1 and 2: the gate's own x, across the flight line.
 constexpr std::array<float, 3> PartLanes{-LaneOffset, LaneOffset, 0};
 
@@ -78,7 +80,11 @@ GateMaterials AddGateTemplate(World& world) {
     materials.frame->SetColor("_Color", colors::White);
     materials.obstacle->SetColor("_Color", colors::Red);
     auto frame = Mesh::Frame(GateFrameSize, GateFrameBarWidth, GateTriggerDepth);
-    auto bar = Mesh::Box({ObstacleWidth, ObstacleDepth, ObstacleLength});
+    // The bars are as deep as the frame and their ends reach into it: drawn as deep, their faces
+    // and the frame's would lie in one plane, where one sample a pixel lets either win (1-px
+    // streaks of bar over the frame). A bar drawn a little shallower stays inside the frame there;
+    // its trigger keeps the full depth.
+    auto bar = Mesh::Box({ObstacleWidth, ObstacleDepth * BarDrawnDepth, ObstacleLength});
     world.AddTemplate("Waypoint", [materials, frame, bar](World& w) -> GameObject& {
         return BuildGate(w, materials, frame, bar);
     });
