@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
     countedThread = true;
     return RunApp(argc, argv, CreateWindow, [](World& world, const Options& options) {
         InstallGame(world, options);
-        InstallScoresClient(world, options, MakeOnlineClient);
+        // A replay's game is watched, not reported.
+        if (options.replayFile.empty())
+            InstallScoresClient(world, options, MakeOnlineClient);
     });
 }
 #endif

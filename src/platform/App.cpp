@@ -2,6 +2,9 @@
 
 #include "platform/InputScript.h"
 #include "platform/Log.h"
+#include "platform/Replay.h"
+#include "platform/ReplayPlayer.h"
+#include "platform/ReplayRecorder.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -82,6 +85,18 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
         return 0;
     }
 
+    std::optional<Replay> replay;
+    if (!options.replayFile.empty()) {
+        replay = Replay::Load(options.replayFile, error);
+        if (!replay)
+            return BadArguments("--replay " + error);
+        // A watched replay opens on the screen it was played on.
+        options.size = replay->screen;
+        options.sizeGiven = true;
+        options.touch = !replay->keyboardControl;
+    }
+    if (!options.saveReplayFile.empty() && !CanWrite(options.saveReplayFile, error))
+        return BadArguments("--save-replay: " + error);
     auto script = std::make_shared<InputScript>();
     if (!options.inputFile.empty() && !script->Load(options.inputFile, error))
         return BadArguments("--input " + error);
@@ -102,13 +117,19 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
             return Failure(error);
     }
 
-    world = std::make_unique<World>(*backend);
+    if (replay)
+        player = std::make_unique<ReplayPlayer>(std::move(*replay), *backend, !options.headless);
+    world = std::make_unique<World>(player ? player->GetBackend() : *backend);
     world->GetRandom().Seed(options.seed ? *options.seed : std::random_device{}());
     world->GetLog().SetEchoInfo(options.verbose);
     world->AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().RunTime(), input); });
     install(*world, options);
     if (!world->HasScene(options.scene))
         return BadArguments("--scene " + std::to_string(options.scene) + ": no such scene");
+    if (player) {
+        if (std::string mismatch = player->Mismatch(*world); !mismatch.empty())
+            return BadArguments("--replay " + options.replayFile + ": " + mismatch);
+    }
 
     // Only now, with every argument good, are the trace and the store made.
     if (!options.traceFile.empty()) {
@@ -116,16 +137,38 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
             return Failure(error);
         world->SetTraceSink([this](World& w) { trace.WriteFrame(w); });
     }
-    world->GetStore().Open(ResolveDataDir(options), world->GetLog());
-    world->LoadScene(options.scene);
+    if (player) {
+        // The replay's settings in a store of its own: the player's file is not touched.
+        player->Ready(*world);
+    } else {
+        world->GetStore().Open(ResolveDataDir(options), world->GetLog());
+        world->LoadScene(options.scene);
+        if (world->GetReplayRules().frameState)
+            recorder = std::make_unique<ReplayRecorder>(
+                *world, world->GetReplayRules(), [this](const Replay& done) { KeepFirstReplay(done); });
+    }
     if (options.benchmark || options.verbose)
         stats.emplace();
     return std::nullopt;
 }
 
+void App::KeepFirstReplay(const Replay& replay) {
+    if (options.saveReplayFile.empty() || replaySaved)
+        return;
+    replaySaved = true;
+    if (!replay.Save(options.saveReplayFile, replaySaveError))
+        world->GetLog().Error("--save-replay: " + replaySaveError);
+}
+
 bool App::Step() {
-    if (!stats)
-        return world->Step() && !RunOver(*world, options) && !trace.Failed();
+    if (player)
+        return player->Step(*world) && !RunOver(*world, options) && !trace.Failed();
+    if (!stats) {
+        bool going = world->Step();
+        if (recorder)
+            recorder->AfterFrame();
+        return going && !RunOver(*world, options) && !trace.Failed();
+    }
     auto begun = std::chrono::steady_clock::now();
     double cpuBefore = ThreadCpuSeconds();
     bool going = world->Step();
@@ -135,7 +178,28 @@ bool App::Step() {
         stats->SetStartToFirstFrame(std::chrono::duration<double>(ended - started).count());
     stats->Add(std::chrono::duration<double>(ended - begun).count(), cpu, backend->DrawCalls(),
                HeapAllocations().load());
+    if (recorder)
+        recorder->AfterFrame();
     return going && !RunOver(*world, options) && !trace.Failed();
+}
+
+int App::FinishReplay() {
+    if (!player) {
+        if (!replaySaveError.empty())
+            return Failure("--save-replay: " + replaySaveError);
+        if (!options.saveReplayFile.empty() && !replaySaved)
+            return Failure("--save-replay: no game ended in this run, so no replay was written");
+        return 0;
+    }
+    const auto& played = player->Played();
+    if (!played)
+        return 0; // stopped by the viewer before its end
+    std::printf("%s\n", ReplayPlayer::Describe(*played).c_str());
+    if (player->Reproduced())
+        return 0;
+    return Failure(
+        "the replay did not play as recorded (" + ReplayPlayer::Describe(player->Recorded().result) +
+        (played->digest == player->Recorded().result.digest ? ")" : ", and the game parted from it)"));
 }
 
 int App::Finish() {
@@ -144,6 +208,8 @@ int App::Finish() {
     std::string error;
     if (!trace.Close(error))
         return Failure(error);
+    if (int status = FinishReplay())
+        return status;
     if (!options.captureFile.empty()) {
         ScreenSize size = backend->Screen();
         Image frame =

@@ -10,7 +10,10 @@
 #include <string>
 
 class Backend;
+class ReplayPlayer;
+class ReplayRecorder;
 class World;
+struct Replay;
 
 // Makes the window backend, or returns null with the reason in error.
 using BackendFactory = std::function<std::unique_ptr<Backend>(const Options&, std::string& error)>;
@@ -36,11 +39,18 @@ class App {
     World& GetWorld() { return *world; }
 
   private:
+    void KeepFirstReplay(const Replay& replay);
+    int FinishReplay();
+
     BackendFactory window;
     GameInstaller install;
     Options options;
     std::unique_ptr<Backend> backend;
+    std::unique_ptr<ReplayPlayer> player; // with --replay
     std::unique_ptr<World> world;
+    std::unique_ptr<ReplayRecorder> recorder;
+    bool replaySaved = false;
+    std::string replaySaveError;
     Trace trace;
     std::optional<FrameStats> stats; // with --benchmark
     std::chrono::steady_clock::time_point started;

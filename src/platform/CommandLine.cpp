@@ -11,8 +11,8 @@ const char* Usage() {
     return "usage: kelpira [--headless] [--size WxH] [--fullscreen] [--scene N] [--seed N] [--data-dir DIR]\n"
            "               [--touch] [--seconds S | --frames N] [--input FILE] [--trace FILE]\n"
            "               [--capture FILE] [--autoplay] [--short-games] [--screenshot-key] [--record N]\n"
-           "               [--demo DIR] [--scores-url URL|local] [--verbose] [--benchmark] [--help]\n"
-           "               [--version]\n";
+           "               [--demo DIR] [--scores-url URL|local] [--save-replay FILE] [--replay FILE]\n"
+           "               [--verbose] [--benchmark] [--help] [--version]\n";
 }
 
 namespace {
@@ -115,16 +115,18 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
                 return bad("a frame count", v);
             options.frames = frames;
         } else if (arg == "--data-dir" || arg == "--input" || arg == "--trace" || arg == "--capture" ||
-                   arg == "--demo") {
+                   arg == "--demo" || arg == "--save-replay" || arg == "--replay") {
             if (!value(v))
                 return std::nullopt;
             if (v.empty())
                 return bad("a path", v);
-            std::string& target = arg == "--data-dir" ? options.dataDir
-                                  : arg == "--input"  ? options.inputFile
-                                  : arg == "--trace"  ? options.traceFile
-                                  : arg == "--demo"   ? options.demoDir
-                                                      : options.captureFile;
+            std::string& target = arg == "--data-dir"      ? options.dataDir
+                                  : arg == "--input"       ? options.inputFile
+                                  : arg == "--trace"       ? options.traceFile
+                                  : arg == "--demo"        ? options.demoDir
+                                  : arg == "--save-replay" ? options.saveReplayFile
+                                  : arg == "--replay"      ? options.replayFile
+                                                           : options.captureFile;
             target = v;
         } else if (arg == "--scores-url") {
             if (!value(v))
@@ -151,6 +153,13 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
     }
     if (options.headless && !options.demoDir.empty()) {
         error = "--demo needs a window: the headless backend has no pixels";
+        return std::nullopt;
+    }
+    if (!options.replayFile.empty() &&
+        (options.autoplay || !options.inputFile.empty() || !options.demoDir.empty() || options.touch ||
+         options.seed || options.scene != 0 || !options.saveReplayFile.empty())) {
+        error = "--replay plays its own game: it takes no --autoplay, --input, --demo, --touch, --seed, "
+                "--scene or --save-replay";
         return std::nullopt;
     }
     return options;

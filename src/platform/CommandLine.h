@@ -25,6 +25,8 @@ struct Options {
     bool benchmark = false;     // no vsync, no pacing; a frame-time summary at exit
     bool screenshotKey = false; // the space key takes numbered screenshots
     int recordFrames = 0;       // > 0: record that many transparent-background frames
+    std::string saveReplayFile; // the replay of the run's first finished game goes here
+    std::string replayFile;     // a replay to play instead of a run of its own
     std::string scoresUrl;      // the score service to use and remember; "local" forgets it
     bool verbose = false;       // info lines on the terminal too, not only warnings and errors
     bool help = false;

@@ -79,15 +79,20 @@ bool Input::AnyPressed() const {
     return !blocked && (!wentDown.empty() || touchBegan);
 }
 
+// Each event is told to the observer only when it changes what the game can read: a replay then
+// holds no key lifted that was not held, nor a move of a finger that is not down.
 void Input::KeyDown(KeyCode key) {
-    if (key == KeyCode::None)
+    if (key == KeyCode::None || held.contains(key))
         return;
-    if (!held.contains(key))
-        wentDown.insert(key);
+    Note({.kind = InputEvent::Kind::KeyDown, .key = key});
+    wentDown.insert(key);
     held.insert(key);
 }
 
 void Input::KeyUp(KeyCode key) {
+    if (!held.contains(key))
+        return;
+    Note({.kind = InputEvent::Kind::KeyUp, .key = key});
     held.erase(key);
 }
 
@@ -99,6 +104,7 @@ Touch* Input::FindTouch(int fingerId) {
 }
 
 void Input::TouchDown(int fingerId, Vec2 position) {
+    Note({.kind = InputEvent::Kind::TouchDown, .fingerId = fingerId, .position = position});
     if (Touch* existing = FindTouch(fingerId)) {
         existing->position = position;
         return;
@@ -108,6 +114,7 @@ void Input::TouchDown(int fingerId, Vec2 position) {
 
 void Input::TouchMove(int fingerId, Vec2 position) {
     if (Touch* touch = FindTouch(fingerId)) {
+        Note({.kind = InputEvent::Kind::TouchMove, .fingerId = fingerId, .position = position});
         if (touch->phase != TouchPhase::Began)
             touch->phase = TouchPhase::Moved;
         touch->position = position;
@@ -118,6 +125,7 @@ void Input::TouchUp(int fingerId) {
     Touch* touch = FindTouch(fingerId);
     if (!touch)
         return;
+    Note({.kind = InputEvent::Kind::TouchUp, .fingerId = fingerId});
     // A touch that began in this frame is seen as begun first, and as ended in the next frame.
     if (touch->phase == TouchPhase::Began)
         liftedThisFrame.push_back(fingerId);
@@ -126,10 +134,45 @@ void Input::TouchUp(int fingerId) {
 }
 
 void Input::LoseFocus() {
+    Note({.kind = InputEvent::Kind::FocusLost});
     focusLost = true;
     held.clear();
     for (auto& touch : touches)
         touch.phase = TouchPhase::Ended;
+}
+
+void Input::Apply(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::KeyDown:
+        return KeyDown(event.key);
+    case InputEvent::Kind::KeyUp:
+        return KeyUp(event.key);
+    case InputEvent::Kind::TouchDown:
+        return TouchDown(event.fingerId, event.position);
+    case InputEvent::Kind::TouchMove:
+        return TouchMove(event.fingerId, event.position);
+    case InputEvent::Kind::TouchUp:
+        return TouchUp(event.fingerId);
+    case InputEvent::Kind::FocusLost:
+        return LoseFocus();
+    }
+}
+
+void Input::Save(State& state) const {
+    state.held.clear();
+    for (auto& [key, name] : KeyNames)
+        if (held.contains(key))
+            state.held.push_back(key);
+    state.touches.assign(touches.begin(), touches.end());
+    state.lifted.assign(liftedThisFrame.begin(), liftedThisFrame.end());
+}
+
+void Input::Restore(const State& state) {
+    held.clear();
+    for (KeyCode key : state.held)
+        held.insert(key);
+    touches = state.touches;
+    liftedThisFrame = state.lifted;
 }
 
 std::optional<Vec2> Input::LiftedTouch() const {

@@ -2,6 +2,8 @@
 #include "platform/Math.h"
 
 #include <bitset>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +61,16 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// One event as it reached the input, from whichever source: what a replay keeps of a frame.
+struct InputEvent {
+    enum class Kind : uint8_t { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, FocusLost };
+    Kind kind = Kind::KeyDown;
+    KeyCode key = KeyCode::None;
+    int fingerId = 0;
+    Vec2 position{0, 0};
+    bool operator==(const InputEvent&) const = default;
+};
+
 // What the player does, as the game reads it in a frame. Backends and input scripts feed events
 // between frames; BeginFrame turns them into this frame's view.
 class Input {
@@ -101,12 +113,31 @@ class Input {
     void TouchMove(int fingerId, Vec2 position);
     void TouchUp(int fingerId);
     void LoseFocus();
+    void Apply(const InputEvent& event);
+    // Told of every event as it comes (a replay's recorder); null for none.
+    void SetObserver(std::function<void(const InputEvent&)> observer) {
+        this->observer = std::move(observer);
+    }
+
+    // What a frame hands the next one: held keys and live touches.
+    struct State {
+        std::vector<KeyCode> held;
+        std::vector<Touch> touches;
+        std::vector<int> lifted;
+    };
+    // Into a state kept from frame to frame: its lists keep their room, and a frame allocates nothing.
+    void Save(State& state) const;
+    void Restore(const State& state);
 
     // Ages last frame's touches and key presses; call before this frame's events.
     void BeginFrame();
 
   private:
     Touch* FindTouch(int fingerId);
+    void Note(const InputEvent& event) {
+        if (observer)
+            observer(event);
+    }
 
     std::vector<Touch> touches;
     std::vector<int> liftedThisFrame;
@@ -115,4 +146,5 @@ class Input {
     bool focusLost = false;
     bool blocked = false;
     bool handedOnConfirm = false;
+    std::function<void(const InputEvent&)> observer;
 };

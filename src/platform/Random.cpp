@@ -1,5 +1,21 @@
 #include "platform/Random.h"
 
+void Random::Seed(uint64_t seed) {
+    engine.seed(seed);
+    position = {seed, 0};
+}
+
+void Random::MoveTo(Position where) {
+    Seed(where.seed);
+    engine.discard(where.draws);
+    position = where;
+}
+
+uint64_t Random::Draw() {
+    ++position.draws;
+    return engine();
+}
+
 int Random::Range(int lowest, int highestExcluded) {
     if (highestExcluded <= lowest)
         return lowest;
@@ -8,13 +24,13 @@ int Random::Range(int lowest, int highestExcluded) {
     uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t draw;
     do {
-        draw = engine();
+        draw = Draw();
     } while (draw >= limit);
     return static_cast<int>(lowest + static_cast<int64_t>(draw % span));
 }
 
 float Random::Range(float lowest, float highest) {
     constexpr uint64_t Steps = (1u << 24) - 1;
-    float unit = static_cast<float>(engine() >> 40) / static_cast<float>(Steps);
+    float unit = static_cast<float>(Draw() >> 40) / static_cast<float>(Steps);
     return lowest + (highest - lowest) * unit;
 }

@@ -185,6 +185,7 @@ void World::CarryOutPendingLoad() {
     SetPaused(false);
     activeScene = index;
     sceneLoadedAt = clock.Now();
+    ++sceneLoads;
     scenes.at(index)(*this);
     FlushCreated();
 }

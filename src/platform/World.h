@@ -10,6 +10,7 @@
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
+#include "platform/ReplayRules.h"
 #include "platform/SequenceScheduler.h"
 #include "platform/Store.h"
 
@@ -86,6 +87,8 @@ class World {
     int ActiveScene() const { return activeScene; }
     // Game time when the current scene was loaded.
     double SceneLoadedAt() const { return sceneLoadedAt; }
+    // How many loads have been carried out.
+    uint64_t SceneLoads() const { return sceneLoads; }
 
     // Named messages to every behaviour of an object; an error line when none receives it.
     void SendMessage(GameObject& object, std::string_view name);
@@ -161,6 +164,9 @@ class World {
     // Trace.
     void SetTraceHooks(TraceHooks hooks) { traceHooks = std::move(hooks); }
     const TraceHooks& GetTraceHooks() const { return traceHooks; }
+    // Replays of the game's games.
+    void SetReplayRules(ReplayRules rules) { replayRules = std::move(rules); }
+    const ReplayRules& GetReplayRules() const { return replayRules; }
     void SetTraceSink(std::function<void(World&)> sink) { traceSink = std::move(sink); }
     void RecordAudioEvent(std::string source, std::string event);
     const std::vector<AudioEvent>& AudioEventsThisFrame() const { return audioEvents; }
@@ -240,6 +246,7 @@ class World {
     std::optional<int> pendingLoad;
     int activeScene = -1;
     double sceneLoadedAt = 0;
+    uint64_t sceneLoads = 0;
 
     std::vector<Camera*> cameras;
     std::vector<ParticleSystem*> particleSystems;
@@ -252,6 +259,7 @@ class World {
     std::vector<WorldHook> runningHooks; // kept between runs so that a run allocates nothing
     std::vector<Camera*> liveCameras;
     TraceHooks traceHooks;
+    ReplayRules replayRules;
     std::function<void(World&)> traceSink;
     std::vector<AudioEvent> audioEvents;
     bool quitRequested = false;

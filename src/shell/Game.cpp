@@ -7,6 +7,7 @@
 #include "scenes/Scenes.h"
 #include "shell/AutoplayBot.h"
 #include "shell/DemoDirector.h"
+#include "shell/GameReplays.h"
 #include "shell/GameTrace.h"
 #include "shell/PlayerSettings.h"
 
@@ -23,6 +24,7 @@ void InstallGame(World& world, const Options& options) {
         !options.headless && !options.sizeGiven && !options.fullscreen && options.demoDir.empty();
     AddScenes(world, SceneSettings{.keyboardControl = !options.touch, .options = options});
     world.SetTraceHooks(GameTraceHooks(world));
+    world.SetReplayRules(GameReplayRules(!options.touch));
     world.SetGameServices(MakeLocalGameServices(world));
     world.SetAdvertising(MakeOfflineAdvertising(world));
     const bool demo = !options.demoDir.empty();
