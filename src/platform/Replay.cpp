@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -412,4 +413,12 @@ void Replay::AddStep(double step) {
         ++steps.back().frames;
     else
         steps.push_back({step, 1});
+}
+
+uint64_t EventState(const TimedInputEvent& timed) {
+    const InputEvent& event = timed.event;
+    uint64_t state = static_cast<uint64_t>(timed.frame) << 32 | static_cast<uint64_t>(event.kind) << 24 |
+                     static_cast<uint64_t>(event.key) << 16 | static_cast<uint16_t>(event.fingerId);
+    return (state * 0x100000001b3ull ^ std::bit_cast<uint32_t>(event.position.x)) * 0x100000001b3ull ^
+           std::bit_cast<uint32_t>(event.position.y);
 }

@@ -37,6 +37,9 @@ struct StepRun {
     bool operator==(const StepRun&) const = default;
 };
 
+// An event with its frame as one number, for the digest: a moved or altered input changes it.
+uint64_t EventState(const TimedInputEvent& timed);
+
 struct Replay {
     std::string build;
     Random::Position random;

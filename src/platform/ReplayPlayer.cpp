@@ -32,18 +32,25 @@ bool ReplayPlayer::Step(World& world) {
 }
 
 bool ReplayPlayer::PlayFrames(World& world) {
-    const ReplayRules& rules = world.GetReplayRules();
     for (int i = 0; i < speed && !backend.Done() && !paused; ++i) {
         // Of a fast run only the last frame is drawn.
         backend.SetDrawn(i + 1 == speed || backend.FramesPlayed() + 1 == replay.Frames());
         bool going = world.Step();
-        digest = FoldDigest(digest, rules.frameState(world));
+        FoldFrame(world);
         if (!going || !Steer())
             return false;
     }
     if (backend.Done())
         Finish(world);
     return true;
+}
+
+// As the recorder folded it: the frame's input events, then the game's state.
+void ReplayPlayer::FoldFrame(const World& world) {
+    size_t frame = backend.FramesPlayed() - 1;
+    for (; eventsFolded < replay.events.size() && replay.events[eventsFolded].frame <= frame; ++eventsFolded)
+        digest = FoldDigest(digest, EventState(replay.events[eventsFolded]));
+    digest = FoldDigest(digest, world.GetReplayRules().frameState(world));
 }
 
 void ReplayPlayer::Finish(const World& world) {

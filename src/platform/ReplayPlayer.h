@@ -35,6 +35,7 @@ class ReplayPlayer {
 
   private:
     bool PlayFrames(World& world);
+    void FoldFrame(const World& world);
     void Finish(const World& world);
     bool Steer();
 
@@ -44,6 +45,7 @@ class ReplayPlayer {
     bool paused = false;
     int speed = 1;
     uint64_t digest = 0;
+    size_t eventsFolded = 0;
     bool gameOver = false;
     std::optional<ReplayResult> played;
 };

@@ -52,9 +52,12 @@ void ReplayRecorder::BeginTake() {
 void ReplayRecorder::RecordFrame() {
     auto frame = static_cast<uint32_t>(framesTaken++);
     take->AddStep(world.GetClock().LastStep());
-    for (const InputEvent& event : frameEvents)
+    uint64_t& digest = take->result.digest;
+    for (const InputEvent& event : frameEvents) {
         take->events.push_back({frame, event});
-    take->result.digest = FoldDigest(take->result.digest, rules.frameState(world));
+        digest = FoldDigest(digest, EventState(take->events.back()));
+    }
+    digest = FoldDigest(digest, rules.frameState(world));
     if (!rules.gameOver(world))
         return;
     take->result.score = rules.score(world);

@@ -1,5 +1,6 @@
 #include "shell/GameReplays.h"
 
+#include "craft/ControlScript.h"
 #include "platform/World.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
@@ -14,14 +15,19 @@ constexpr const char* Platform = "web";
 constexpr const char* Platform = "native";
 #endif
 
+// The score, the lives, the steering the game read and where the craft is and how it is turned.
 uint64_t FrameState(const World& world) {
     uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(ScoringScript::Score)) << 32 |
                      static_cast<uint64_t>(ScoringScript::ClearedWaypoints) << 8 |
-                     static_cast<uint64_t>(ScoringScript::Life & 0xff);
+                     static_cast<uint64_t>(ScoringScript::Life & 0x3f) << 2 |
+                     static_cast<uint64_t>(ControlScript::SteeringLeft) << 1 |
+                     static_cast<uint64_t>(ControlScript::SteeringRight);
     if (GameObject* craft = world.FindWithTag("Player")) {
-        Vec3 at = craft->GetTransform().Position();
-        for (float coordinate : {at.x, at.y, at.z})
-            state = state * 0x100000001b3ull ^ std::bit_cast<uint32_t>(coordinate);
+        const Transform& transform = craft->GetTransform();
+        Vec3 at = transform.Position();
+        Quat turned = transform.Rotation();
+        for (float value : {at.x, at.y, at.z, turned.x, turned.y, turned.z, turned.w})
+            state = state * 0x100000001b3ull ^ std::bit_cast<uint32_t>(value);
     }
     return state;
 }
