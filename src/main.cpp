@@ -64,11 +64,8 @@ std::shared_ptr<GameServicesClient> MakeOnlineClient(World& world, const std::st
 
 int main(int argc, char** argv) {
     countedThread = true;
-    return RunApp(argc, argv, CreateWindow, [](World& world, const Options& options) {
-        InstallGame(world, options);
-        // A replay's game is watched, not reported.
-        if (options.replayFile.empty())
-            InstallScoresClient(world, options, MakeOnlineClient);
+    return RunApp(argc, argv, CreateWindow, InstallGame, [](World& world, const Options& options) {
+        InstallScoresClient(world, options, MakeOnlineClient);
     });
 }
 #endif

@@ -1,66 +1,10 @@
 // The game's online client against the real service: the outbox, the callbacks on the main
 // thread, the online board on the leaderboard screen.
-#include "platform/online/OnlineGameServices.h"
+#include "ClientWorld.h"
 #include "ServiceHarness.h"
-#include "support/TestWorld.h"
 
 #include <algorithm>
-#include <chrono>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-namespace {
-constexpr const char* Board = "CgkI8KelpiraHighSc";
-
-struct ClientWorld {
-    std::filesystem::path folder;
-    TestWorld world;
-    std::atomic<int64_t> clock{1798761600};
-    std::shared_ptr<OnlineGameServices> services;
-
-    ClientWorld(const std::filesystem::path& folder, const std::string& url) : folder(folder) {
-        world.GetStore().Open(folder, world.GetLog());
-        services = MakeOnlineGameServices(world.Engine(), url, "Ada", [this] { return clock.load(); });
-        world.Engine().SetGameServices(services);
-        services->Activate();
-    }
-
-    // Frames until the network worker has nothing left and its answers were delivered.
-    void Settle() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        do {
-            world.Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } while (!services->IsIdle() && std::chrono::steady_clock::now() < deadline);
-        world.Frames(1);
-    }
-    std::optional<bool> SignIn() {
-        std::optional<bool> answer;
-        services->SignIn([&](bool signedIn) { answer = signedIn; });
-        Settle();
-        return answer;
-    }
-    std::optional<bool> Report(int64_t score) {
-        std::optional<bool> answer;
-        services->ReportScore(score, Board, [&](bool reported) { answer = reported; });
-        Settle();
-        return answer;
-    }
-    std::vector<std::string> Texts() {
-        std::vector<std::string> texts;
-        for (const GuiCall& call : world.Engine().GetGui().Calls())
-            texts.push_back(call.text);
-        return texts;
-    }
-};
-
-std::filesystem::path FreshFolder(const std::string& name) {
-    auto folder =
-        std::filesystem::temp_directory_path() / ("kelpira-online-" + std::to_string(getpid()) + "-" + name);
-    std::filesystem::remove_all(folder);
-    return folder;
-}
-} // namespace
 
 TEST(OnlineGameServices, AScoreMadeOfflineIsSentOnceWhenTheServiceComesBack) {
     RedisServer redis;

@@ -64,8 +64,8 @@ bool RunOver(const World& world, const Options& options) {
 }
 } // namespace
 
-App::App(BackendFactory window, GameInstaller install)
-    : window(std::move(window)), install(std::move(install)) {}
+App::App(BackendFactory window, GameInstaller install, GameInstaller installServices)
+    : window(std::move(window)), install(std::move(install)), installServices(std::move(installServices)) {}
 
 App::~App() = default;
 
@@ -138,10 +138,13 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
         world->SetTraceSink([this](World& w) { trace.WriteFrame(w); });
     }
     if (player) {
-        // The replay's settings in a store of its own: the player's file is not touched.
+        // The replay's settings in a store of its own: the player's file is not touched. A
+        // replay's game is watched, not reported: no game-services client is chosen.
         player->Ready(*world);
     } else {
         world->GetStore().Open(ResolveDataDir(options), world->GetLog());
+        if (installServices)
+            installServices(*world, options);
         world->LoadScene(options.scene);
         if (world->GetReplayRules().frameState)
             recorder = std::make_unique<ReplayRecorder>(
@@ -220,8 +223,9 @@ int App::Finish() {
     return 0;
 }
 
-int RunApp(int argc, const char* const* argv, const BackendFactory& window, const GameInstaller& install) {
-    App app(window, install);
+int RunApp(int argc, const char* const* argv, const BackendFactory& window, const GameInstaller& install,
+           const GameInstaller& installServices) {
+    App app(window, install, installServices);
     if (auto exit = app.Start(argc, argv))
         return *exit;
     while (app.Step()) {

@@ -17,14 +17,15 @@ struct Replay;
 
 // Makes the window backend, or returns null with the reason in error.
 using BackendFactory = std::function<std::unique_ptr<Backend>(const Options&, std::string& error)>;
-// Registers the game's scenes, templates and trace hooks.
+// Registers the game's scenes, templates and trace hooks; or, once the store is open, what is
+// chosen by what the store remembers (the game-services client).
 using GameInstaller = std::function<void(World&, const Options&)>;
 
 // One run: command line, backend, store, scripts, trace, then frames until the run is over. The
 // desktop steps it in a loop; the browser from its own main loop, one step a frame.
 class App {
   public:
-    App(BackendFactory window, GameInstaller install);
+    App(BackendFactory window, GameInstaller install, GameInstaller installServices = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -44,6 +45,7 @@ class App {
 
     BackendFactory window;
     GameInstaller install;
+    GameInstaller installServices;
     Options options;
     std::unique_ptr<Backend> backend;
     std::unique_ptr<ReplayPlayer> player; // with --replay
@@ -57,4 +59,5 @@ class App {
 };
 
 // The whole run in a loop. Returns the exit status.
-int RunApp(int argc, const char* const* argv, const BackendFactory& window, const GameInstaller& install);
+int RunApp(int argc, const char* const* argv, const BackendFactory& window, const GameInstaller& install,
+           const GameInstaller& installServices = {});

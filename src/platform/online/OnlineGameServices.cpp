@@ -5,6 +5,7 @@
 #include "platform/online/ScoreProtocol.h"
 
 #include <chrono>
+#include <stdexcept>
 
 namespace {
 int64_t SystemSeconds() {
@@ -15,18 +16,34 @@ int64_t SystemSeconds() {
 LeaderboardRow RowOf(std::string rank, const OnlineEntry& entry) {
     return {std::move(rank), GroupDigits(entry.score), entry.name};
 }
+
+ServiceAddress AddressOf(const std::string& url) {
+    std::string error;
+    std::optional<ServiceAddress> address = ServiceAddress::Parse(url, error);
+    if (!address)
+        throw std::invalid_argument(error);
+    return *address;
+}
 } // namespace
 
-OnlineGameServices::OnlineGameServices(World& world, std::string url, std::string playerName,
-                                       SecondsClock now)
+OnlineGameServices::OnlineGameServices(World& world, const std::string& url, std::string playerName,
+                                       SecondsClock now, std::chrono::milliseconds requestTime)
     : world(world), url(url), playerName(std::move(playerName)), now(now ? std::move(now) : SystemSeconds),
-      record(world.GetStore(), url), outbox(world.GetStore(), url), overlay(world), http(url, this->now) {}
+      record(world.GetStore(), url), outbox(world.GetStore(), url), overlay(world),
+      http(AddressOf(url), this->now, requestTime) {}
+
+// The worker, destroyed first, then finds its call under way ended and stops: no wait on the
+// network. What was not sent stays in the outbox.
+OnlineGameServices::~OnlineGameServices() {
+    http.Cancel();
+}
 
 std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url,
                                                            std::string playerName,
-                                                           OnlineGameServices::SecondsClock now) {
-    auto client =
-        std::make_shared<OnlineGameServices>(world, std::move(url), std::move(playerName), std::move(now));
+                                                           OnlineGameServices::SecondsClock now,
+                                                           std::chrono::milliseconds requestTime) {
+    auto client = std::make_shared<OnlineGameServices>(world, std::move(url), std::move(playerName),
+                                                       std::move(now), requestTime);
     world.AddClientHooks(client);
     return client;
 }
@@ -47,8 +64,8 @@ void OnlineGameServices::SignIn(std::function<void(bool)> done) {
             if (done)
                 done(signedIn);
         });
-        if (player)
-            SendWaitingScores();
+        if (player && now() >= nextRetry)
+            StartRound();
         return;
     }
     RequestPlayer(std::move(done));
@@ -73,9 +90,10 @@ void OnlineGameServices::RequestPlayer(std::function<void(bool)> done) {
                 if (!record.Save(*made))
                     world.GetLog().Warning(
                         "game services: cannot store the online player; signed in for this run only");
-                SendWaitingScores();
+                StartRound();
             } else {
                 world.GetLog().Warning("game services: sign-in failed: " + error);
+                BackOff();
             }
             if (done)
                 done(made.has_value());
@@ -98,63 +116,94 @@ void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboa
         });
         return;
     }
-    Send(pending, std::move(done));
+    if (done)
+        reportCallbacks[pending.key] = std::move(done);
+    // A new score is a moment to try again, even while the rounds wait longer.
+    if (!sending)
+        StartRound();
 }
 
-void OnlineGameServices::Send(const PendingScore& score, std::function<void(bool)> done) {
-    sending.insert(score.key);
-    worker.Post([this, score, signer = *player, done = std::move(done)]() -> NetworkWorker::Continuation {
-        std::string reason;
-        Delivery delivery = http.Report(signer, score, reason);
-        return [this, score, delivery, reason, done] { Delivered(score, delivery, reason, done); };
-    });
+void OnlineGameServices::StartRound() {
+    triedThisRound.clear();
+    SendNext();
 }
 
-void OnlineGameServices::Delivered(const PendingScore& score, Delivery delivery, const std::string& reason,
-                                   const std::function<void(bool)>& done) {
-    sending.erase(score.key);
+void OnlineGameServices::SendNext() {
+    if (sending || !player)
+        return;
+    for (const PendingScore& score : outbox.Pending()) {
+        if (triedThisRound.contains(score.key))
+            continue;
+        sending = score.key;
+        worker.Post([this, score, signer = *player]() -> NetworkWorker::Continuation {
+            std::string reason;
+            Delivery delivery = http.Report(signer, score, reason);
+            return [this, score, delivery, reason] { Delivered(score, delivery, reason); };
+        });
+        return;
+    }
+}
+
+void OnlineGameServices::Delivered(const PendingScore& score, Delivery delivery, const std::string& reason) {
+    sending.reset();
+    triedThisRound.insert(score.key);
+    Answer(score.key, delivery == Delivery::Counted);
     switch (delivery) {
     case Delivery::Counted:
         outbox.Remove(score.key);
+        retryDelay = RetrySeconds;
+        SendNext();
         break;
     case Delivery::Refused:
         outbox.Remove(score.key);
         world.GetLog().Warning("game services: the score " + std::to_string(score.score) +
                                " was refused: " + reason);
+        SendNext();
         break;
     case Delivery::UnknownPlayer:
         // The service has forgotten this player: sign in afresh, then send again.
         world.GetLog().Warning("game services: " + reason + "; signing in again");
         player.reset();
         record.Forget();
+        BackOff();
         break;
     case Delivery::NotNow:
-        world.GetLog().Warning("game services: " + reason + "; the score waits to be sent again");
+        world.GetLog().Warning("game services: " + reason + "; the score waits, to be sent again in " +
+                               std::to_string(retryDelay) + " s");
+        BackOff();
         break;
     }
-    if (done)
-        done(delivery == Delivery::Counted);
 }
 
-void OnlineGameServices::SendWaitingScores() {
-    if (!player)
+void OnlineGameServices::BackOff() {
+    nextRetry = now() + retryDelay;
+    retryDelay = std::min(retryDelay * 2, MaxRetrySeconds);
+    auto waiting = std::move(reportCallbacks);
+    reportCallbacks.clear();
+    for (auto& [key, done] : waiting)
+        done(false);
+}
+
+void OnlineGameServices::Answer(const std::string& key, bool reported) {
+    auto callback = reportCallbacks.find(key);
+    if (callback == reportCallbacks.end())
         return;
-    for (const PendingScore& score : outbox.Pending())
-        if (!sending.contains(score.key))
-            Send(score, nullptr);
+    auto done = std::move(callback->second);
+    reportCallbacks.erase(callback);
+    done(reported);
 }
 
 void OnlineGameServices::OnFrame() {
     worker.Deliver();
     overlay.OnFrame();
-    if (!activated || now() < nextRetry)
+    if (!activated || sending || signingIn || now() < nextRetry)
         return;
-    nextRetry = now() + RetrySeconds;
-    if (outbox.Pending().empty() || !sending.empty())
+    nextRetry = now() + retryDelay;
+    if (outbox.Pending().empty())
         return;
     if (player)
-        SendWaitingScores();
-    else if (!signingIn)
+        StartRound();
+    else
         RequestPlayer(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/SqlStatement.h"
 #include "platform/World.h"
+#include "platform/online/ServiceAddress.h"
 
 #include <cstdlib>
 
@@ -40,12 +41,23 @@ std::string OnlinePlayerName() {
 
 void InstallScoresClient(World& world, const Options& options, const OnlineClientMaker& make) {
     Store& store = world.GetStore();
+    std::string error;
+    if (options.scoresUrl != "local" && !options.scoresUrl.empty() &&
+        !ServiceAddress::Parse(options.scoresUrl, error)) {
+        world.GetLog().Warning("game services: --scores-url " + options.scoresUrl + ": " + error +
+                               "; scores stay on this machine");
+        return;
+    }
     if (!options.scoresUrl.empty())
         StoreScoresUrl(store, options.scoresUrl == "local" ? "" : options.scoresUrl);
     std::string url = options.scoresUrl.empty() ? StoredScoresUrl(store) : options.scoresUrl;
     if (url.empty() || url == "local")
         return;
-    std::string error;
+    if (!ServiceAddress::Parse(url, error)) {
+        world.GetLog().Warning("game services: the remembered score service " + url + ": " + error +
+                               "; scores stay on this machine");
+        return;
+    }
     auto client = make(world, url, OnlinePlayerName(), error);
     if (!client) {
         world.GetLog().Warning("game services: no score service, scores stay on this machine (" + error +
