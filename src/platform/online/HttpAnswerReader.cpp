@@ -43,8 +43,10 @@ std::string HttpAnswer::MediaType() const {
 }
 
 HttpAnswerReader::State HttpAnswerReader::Feed(std::string_view bytes) {
-    if (state != State::Reading)
+    if (state != State::Reading) {
+        beyondAnswer = beyondAnswer || !bytes.empty();
         return state;
+    }
     pending.append(bytes);
     Step();
     return state;
@@ -62,7 +64,7 @@ HttpAnswerReader::State HttpAnswerReader::End() {
 
 bool HttpAnswerReader::KeepsConnection() const {
     return state == State::Done && http11 && !closeAsked && framing != Framing::UntilClose &&
-           !(lengthGiven && chunkedGiven) && pending.empty();
+           !(lengthGiven && chunkedGiven) && pending.empty() && !beyondAnswer;
 }
 
 HttpAnswerReader::State HttpAnswerReader::Fail(std::string reason) {

@@ -65,6 +65,7 @@ class HttpAnswerReader {
     bool closeAsked = false;
     bool lengthGiven = false;
     bool chunkedGiven = false;
+    bool beyondAnswer = false; // bytes came after the answer's end
     HttpAnswer answer;
     std::string error;
 };
