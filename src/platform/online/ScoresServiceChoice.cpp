@@ -16,9 +16,8 @@ bool SettingsTableReady(sqlite3* db) {
 constexpr const char* UrlSetting = "ScoresUrl";
 } // namespace
 
+// Read only: a run that never chose a service leaves the store's file as it found it.
 std::string StoredScoresUrl(Store& store) {
-    if (!SettingsTableReady(store.Database()))
-        return {};
     SqlStatement select(store.Database(), "SELECT value FROM text_settings WHERE name = ?");
     return select && select.Bind(1, std::string(UrlSetting)).Row() ? select.Text(0) : std::string();
 }
