@@ -71,6 +71,12 @@ NewPlayer ScoreBoards::CreatePlayer(const std::string& name) {
     return player;
 }
 
+void ScoreBoards::Rename(const std::string& player, const std::string& name) {
+    RedisReply reply = redis.Acquire()->Run({"HSET", Names, player, name});
+    if (reply.IsError())
+        throw RedisError("redis: " + reply.Text());
+}
+
 std::optional<std::string> ScoreBoards::TokenOf(const std::string& player) {
     RedisReply token = redis.Acquire()->Run({"HGET", PlayerKey(player), "token"});
     if (token.IsNil())

@@ -41,6 +41,8 @@ class ScoreBoards {
 
     NewPlayer CreatePlayer(const std::string& name);
     std::optional<std::string> TokenOf(const std::string& player);
+    // The name the boards show for the player from now on.
+    void Rename(const std::string& player, const std::string& name);
     // Counts the report once per idempotency key, atomically.
     ReportOutcome Report(const std::string& board, const std::string& player, int64_t score,
                          const std::string& idempotencyKey);

@@ -75,7 +75,7 @@ std::vector<std::string> SegmentsOf(const std::string& path) {
 
 // What a path names, and the one method it takes.
 struct ScoreService::Route {
-    enum class Kind { None, SignIn, Report, Top, Entry, Health } kind = Kind::None;
+    enum class Kind { None, SignIn, Rename, Report, Top, Entry, Health } kind = Kind::None;
     std::string method;
     std::string board;
     std::string player;
@@ -88,6 +88,8 @@ struct ScoreService::Route {
             return {Kind::SignIn, "POST", {}, {}};
         if (s.size() == 2 && s[1] == "health")
             return {Kind::Health, "GET", {}, {}};
+        if (s.size() == 4 && s[1] == "players" && IsPlayerId(s[2]) && s[3] == "name")
+            return {Kind::Rename, "POST", {}, s[2]};
         if (s[1] != "boards" || s.size() < 3 || !IsBoardId(s[2]))
             return {};
         if (s.size() == 3)
@@ -131,6 +133,8 @@ HttpResponse ScoreService::Guarded(const Route& route, const HttpRequest& reques
         switch (route.kind) {
         case Route::Kind::SignIn:
             return SignIn(request);
+        case Route::Kind::Rename:
+            return Rename(request, route.player);
         case Route::Kind::Report:
             return Report(request, route.board);
         case Route::Kind::Top:
@@ -155,14 +159,29 @@ HttpResponse ScoreService::SignIn(const HttpRequest& request) {
     return Reply(201, {{"player", player.id}, {"token", player.token}, {"name", player.name}});
 }
 
-HttpResponse ScoreService::Report(const HttpRequest& request, const std::string& board) {
+std::optional<Refusal> ScoreService::CheckSigned(const HttpRequest& request, std::string& player) {
     using namespace score_protocol;
     SignedRequest signedRequest{request.method, request.path, request.body, {}};
     for (const char* header : {PlayerHeader, TimestampHeader, NonceHeader, SignatureHeader})
         if (request.HasHeader(header))
             signedRequest.headers[header] = request.Header(header);
+    return guard.CheckSigned(signedRequest, player);
+}
+
+HttpResponse ScoreService::Rename(const HttpRequest& request, const std::string& renamed) {
     std::string player;
-    if (auto refusal = guard.CheckSigned(signedRequest, player))
+    if (auto refusal = CheckSigned(request, player))
+        return Refuse(refusal->status, refusal->reason);
+    if (player != renamed)
+        return Refuse(403, "a player renames only itself");
+    std::string name = CleanPlayerName(BodyOf(request).value("name", std::string()));
+    boards.Rename(player, name);
+    return Reply(200, {{"name", name}});
+}
+
+HttpResponse ScoreService::Report(const HttpRequest& request, const std::string& board) {
+    std::string player;
+    if (auto refusal = CheckSigned(request, player))
         return Refuse(refusal->status, refusal->reason);
     json body = BodyOf(request);
     int64_t score = body.at("score").get<int64_t>();

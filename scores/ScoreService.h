@@ -43,6 +43,10 @@ class ScoreService {
     HttpResponse Guarded(const Route& route, const HttpRequest& request);
     HttpResponse SignIn(const HttpRequest& request);
     HttpResponse Report(const HttpRequest& request, const std::string& board);
+    // The name the boards show from now on, asked for by the player itself.
+    HttpResponse Rename(const HttpRequest& request, const std::string& player);
+    // Who signed the request, or why it is refused.
+    std::optional<Refusal> CheckSigned(const HttpRequest& request, std::string& player);
     HttpResponse Top(const HttpRequest& request, const std::string& board);
     HttpResponse Entry(const HttpRequest& request, const std::string& board, const std::string& player);
     HttpResponse Health();

@@ -56,9 +56,9 @@ std::unique_ptr<Backend> CreateWindow(const Options& options, std::string& error
 }
 
 std::shared_ptr<GameServicesClient> MakeOnlineClient(World& world, const std::string& url,
-                                                     const std::string& playerName, std::string& error) {
+                                                     const std::string& environmentName, std::string& error) {
     auto module = SharedModule::EntryOf<OnlineModule>(OnlineModule::FileName, OnlineModule::EntryName, error);
-    return module ? module->make(world, url, playerName) : nullptr;
+    return module ? module->make(world, url, environmentName) : nullptr;
 }
 } // namespace
 

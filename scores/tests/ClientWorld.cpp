@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 ClientWorld::ClientWorld(const std::filesystem::path& folder, const std::string& url,
-                         std::chrono::milliseconds requestTime)
+                         std::chrono::milliseconds requestTime, const std::string& environmentName)
     : folder(folder) {
     world.GetStore().Open(folder, world.GetLog());
     services = MakeOnlineGameServices(
-        world.Engine(), url, "Ada", [this] { return clock.load(); }, requestTime);
+        world.Engine(), url, environmentName, [this] { return clock.load(); }, requestTime);
     world.Engine().SetGameServices(services);
     services->Activate();
 }

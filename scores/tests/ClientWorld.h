@@ -17,8 +17,11 @@ struct ClientWorld {
     std::atomic<int64_t> clock{1798761600};
     std::shared_ptr<OnlineGameServices> services;
 
+    // The player's name is "Ada", as if from the environment, unless another is given ("" for a
+    // player who never gave one).
     ClientWorld(const std::filesystem::path& folder, const std::string& url,
-                std::chrono::milliseconds requestTime = ScoresHttp::RequestTime);
+                std::chrono::milliseconds requestTime = ScoresHttp::RequestTime,
+                const std::string& environmentName = "Ada");
 
     // Frames until the network worker has nothing left and its answers were delivered.
     void Settle();

@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 std::string GameArguments(const TempFolder& folder) {
     return "--headless --scene 2 --seed 1 --seconds 1200 --verbose --data-dir " + folder.Path().string();
 }
-constexpr const char* Runner = "timeout 60";
+// With a name of its own, the game does not stop to ask for one.
+constexpr const char* Runner = "KELPIRA_PLAYER_NAME=Tester timeout 60";
 
 // The idempotency keys of the reports among the requests, in order.
 std::vector<std::string> ReportKeys(const std::vector<std::string>& requests) {
@@ -45,6 +46,7 @@ TEST(GameRuns, TheScoreServiceChosenOnceIsUsedByTheNextRunWithoutTheFlag) {
     TestClient client(service.Port());
     auto top = client.Get("/v1/boards/CgkI8KelpiraHighSc")["entries"];
     ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["name"], "Tester");
     EXPECT_EQ(redis.Run({"HGET", "player:" + top[0]["player"].get<std::string>(), "reports"}).Integer(), 2);
 }
 

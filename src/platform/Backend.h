@@ -55,6 +55,11 @@ class Backend {
     virtual bool EventsArrived() const { return false; }
     // In place of a frame's drawing and presenting: waits until an event comes, at most this long.
     virtual void WaitForEvents(double /*seconds*/) {}
+    // A text field over area that the platform edits itself, where it has one (the page's input
+    // box, for a phone's keyboard); its text comes back as Input::EditedText until EndTextEntry.
+    // Elsewhere typed keys come as Input::TypedText.
+    virtual void BeginTextEntry(Rect /*area*/, const std::string& /*text*/) {}
+    virtual void EndTextEntry() {}
 
     virtual void BeginRender() {}
     virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}

@@ -184,6 +184,8 @@ std::optional<Vec2> Input::LiftedTouch() const {
 
 void Input::BeginFrame() {
     wentDown.clear();
+    typed.clear();
+    edited.reset();
     focusLost = false;
     blocked = false;
     handedOnConfirm = false;

@@ -96,6 +96,12 @@ class Input {
     // Where a touch was lifted in this frame (pixels, bottom-left origin), if one was.
     std::optional<Vec2> LiftedTouch() const;
 
+    // Text typed in this frame (UTF-8), as the keyboard's layout makes it.
+    const std::string& TypedText() const { return blocked ? noText : typed; }
+    // The whole text of a field that the platform edits itself (the page's input box, which a
+    // phone's keyboard types into), when it changed in this frame.
+    const std::optional<std::string>& EditedText() const { return blocked ? noEdit : edited; }
+
     // An overlay takes the rest of this frame's input: the game then sees no touch, key or axis.
     void Block() { blocked = true; }
     // An overlay closed by a press that means "go on": the game sees the rest of this frame only
@@ -128,6 +134,8 @@ class Input {
     // Into a state kept from frame to frame: its lists keep their room, and a frame allocates nothing.
     void Save(State& state) const;
     void Restore(const State& state);
+    void TypeText(std::string_view text) { typed.append(text); }
+    void EditText(std::string text) { edited = std::move(text); }
 
     // Ages last frame's touches and key presses; call before this frame's events.
     void BeginFrame();
@@ -147,4 +155,8 @@ class Input {
     bool blocked = false;
     bool handedOnConfirm = false;
     std::function<void(const InputEvent&)> observer;
+    std::string typed;
+    std::optional<std::string> edited;
+    inline static const std::string noText;
+    inline static const std::optional<std::string> noEdit;
 };

@@ -30,6 +30,17 @@ std::optional<InputScript::Event> ParseLine(const std::string& line, std::string
         event.key = rest;
         return event;
     }
+    if (device == "type") {
+        // "type Ada Lovelace": the rest of the line, as typed on a keyboard.
+        event.kind = InputScript::Event::Kind::Text;
+        event.key = line.substr(line.find("type") + 4);
+        event.key.erase(0, event.key.find_first_not_of(" \t"));
+        if (event.key.empty()) {
+            why = "expected type TEXT";
+            return std::nullopt;
+        }
+        return event;
+    }
     if (device == "touch" && (action == "down" || action == "move")) {
         if (!(words >> event.position.x >> event.position.y)) {
             why = "expected touch " + action + " X Y";
@@ -42,7 +53,7 @@ std::optional<InputScript::Event> ParseLine(const std::string& line, std::string
     } else if (device == "focus" && action == "lost") {
         event.kind = InputScript::Event::Kind::FocusLost;
     } else {
-        why = "expected key down|up NAME, touch down|move X Y, touch up or focus lost";
+        why = "expected key down|up NAME, touch down|move X Y, touch up, focus lost or type TEXT";
         return std::nullopt;
     }
     std::string extra;
@@ -132,6 +143,9 @@ void InputScript::Feed(double now, Input& input) {
             break;
         case Kind::FocusLost:
             input.LoseFocus();
+            break;
+        case Kind::Text:
+            input.TypeText(event.key);
             break;
         }
     }

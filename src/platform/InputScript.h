@@ -12,10 +12,10 @@ class Input;
 class InputScript {
   public:
     struct Event {
-        enum class Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, FocusLost };
+        enum class Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, FocusLost, Text };
         double time = 0;
         Kind kind = Kind::KeyDown;
-        std::string key;
+        std::string key; // or the text typed
         Vec2 position{0, 0};
     };
 

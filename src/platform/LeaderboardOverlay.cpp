@@ -30,14 +30,30 @@ void LeaderboardOverlay::ShowMessage(std::string line) {
     shown = true;
 }
 
+void LeaderboardOverlay::SetAction(std::string line, std::function<void()> act) {
+    actionLine = std::move(line);
+    action = std::move(act);
+}
+
+Rect LeaderboardOverlay::ActionRect() const {
+    float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
+    return {0, h * 0.83f, w, h * 0.07f};
+}
+
 void LeaderboardOverlay::OnFrame() {
     if (!shown)
         return;
     Input& input = world.GetInput();
-    if (input.GetKeyDown(KeyCode::Escape) || input.LiftedTouch())
+    std::optional<Vec2> tap = input.LiftedTouch();
+    if (tap)
+        tap->y = static_cast<float>(world.Screen().height) - tap->y; // to the screen's top-left origin
+    bool acted = action && (input.GetKeyDown(KeyCode::Return) || (tap && ActionRect().Contains(*tap)));
+    if (acted || input.GetKeyDown(KeyCode::Escape) || tap)
         shown = false;
     // Also in the frame that closes it: the closing tap or key is the overlay's alone.
     input.Block();
+    if (acted)
+        action();
 }
 
 // Texts are sized from the shorter side, so that in portrait they fit across, and shrink where
@@ -72,6 +88,8 @@ void LeaderboardOverlay::OnGui() {
         DrawRow(ownTop, own);
     else if (!ownLine.empty())
         Text({0, ownTop, w, rowHeight}, ownLine, "leaderboard text", 26, TextAlignment::Center);
+    if (action)
+        Text(ActionRect(), actionLine, "leaderboard action", 30, TextAlignment::Center);
     Text({0, h * 0.9f, w, h * 0.06f}, "Press Escape or tap to close", "leaderboard hint", 32,
          TextAlignment::Center);
 }

@@ -5,6 +5,7 @@
 #include "platform/Gui.h"
 #include "platform/Image.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class LeaderboardOverlay {
     // A line in place of the rows, while they load or when they cannot be had.
     void ShowMessage(std::string message);
     bool IsShown() const { return shown; }
+    // A line under the rows that Return, or a tap on it, acts on: the board closes, then act runs.
+    // A tap elsewhere still closes the board.
+    void SetAction(std::string line, std::function<void()> act);
 
     void OnFrame();
     void OnGui();
@@ -35,6 +39,7 @@ class LeaderboardOverlay {
   private:
     void Text(Rect rect, const std::string& text, const char* style, float divisor, TextAlignment alignment);
     void DrawRow(float top, const LeaderboardRow& row);
+    Rect ActionRect() const;
 
     World& world;
     std::shared_ptr<Texture> backdrop;
@@ -43,4 +48,6 @@ class LeaderboardOverlay {
     std::vector<LeaderboardRow> rows;
     LeaderboardRow own;
     std::string ownLine;
+    std::string actionLine;
+    std::function<void()> action;
 };

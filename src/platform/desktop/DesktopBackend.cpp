@@ -133,6 +133,9 @@ void DesktopBackend::HandleEvent(const SDL_Event& event, Input& input) {
     case SDL_KEYUP:
         HandleKey(event, input);
         break;
+    case SDL_TEXTINPUT:
+        input.TypeText(event.text.text);
+        break;
     case SDL_WINDOWEVENT:
         // Minimised or hidden without a focus change first (some window managers) counts as one.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||

@@ -3,6 +3,7 @@
 #include "platform/LocalGameServices.h"
 #include "platform/World.h"
 #include "platform/online/ScoreProtocol.h"
+#include "platform/online/TextSettings.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -26,10 +27,11 @@ ServiceAddress AddressOf(const std::string& url) {
 }
 } // namespace
 
-OnlineGameServices::OnlineGameServices(World& world, const std::string& url, std::string playerName,
+OnlineGameServices::OnlineGameServices(World& world, const std::string& url, std::string environmentName,
                                        SecondsClock now, std::chrono::milliseconds requestTime)
-    : world(world), url(url), playerName(std::move(playerName)), now(now ? std::move(now) : SystemSeconds),
-      record(world.GetStore(), url), outbox(world.GetStore(), url), overlay(world),
+    : world(world), url(url), environmentName(std::move(environmentName)),
+      now(now ? std::move(now) : SystemSeconds), record(world.GetStore(), url), outbox(world.GetStore(), url),
+      overlay(world), nameScreen(world),
       http(AddressOf(url), this->now, requestTime) {}
 
 // The worker, destroyed first, then finds its call under way ended and stops: no wait on the
@@ -39,10 +41,10 @@ OnlineGameServices::~OnlineGameServices() {
 }
 
 std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url,
-                                                           std::string playerName,
+                                                           std::string environmentName,
                                                            OnlineGameServices::SecondsClock now,
                                                            std::chrono::milliseconds requestTime) {
-    auto client = std::make_shared<OnlineGameServices>(world, std::move(url), std::move(playerName),
+    auto client = std::make_shared<OnlineGameServices>(world, std::move(url), std::move(environmentName),
                                                        std::move(now), requestTime);
     world.AddClientHooks(client);
     return client;
@@ -56,6 +58,43 @@ void OnlineGameServices::Activate() {
         world.GetLog().Warning(
             "game services: cannot keep unsent scores in the store; they wait for this run only");
     player = record.Load();
+}
+
+std::optional<std::string> OnlineGameServices::ChosenName() {
+    std::string stored = StoredText(world.GetStore(), NameSetting);
+    if (!stored.empty())
+        return stored;
+    if (!environmentName.empty())
+        return environmentName;
+    return std::nullopt;
+}
+
+std::string OnlineGameServices::NameForBoards() {
+    return ChosenName().value_or(DefaultName);
+}
+
+void OnlineGameServices::AskName(std::function<void()> then) {
+    nameScreen.Ask(NameForBoards(), [this, then = std::move(then)](std::optional<std::string> given) {
+        bool changed = given && *given != NameForBoards();
+        // Kept or not, it is settled: the player is not asked again.
+        StoreText(world.GetStore(), NameSetting, given.value_or(NameForBoards()));
+        if (changed && player)
+            Rename(*given);
+        then();
+    });
+}
+
+void OnlineGameServices::Rename(const std::string& name) {
+    worker.Post([this, name, signer = *player]() -> NetworkWorker::Continuation {
+        std::string error;
+        std::optional<std::string> shown = http.Rename(signer, name, error);
+        return [this, shown, error] {
+            if (shown)
+                world.GetLog().Info("game services: the boards now show the name " + *shown);
+            else
+                world.GetLog().Warning("game services: the name was not changed on the boards: " + error);
+        };
+    });
 }
 
 void OnlineGameServices::SignIn(std::function<void(bool)> done) {
@@ -80,9 +119,9 @@ void OnlineGameServices::RequestPlayer(std::function<void(bool)> done) {
         return;
     }
     signingIn = true;
-    worker.Post([this, done = std::move(done)]() -> NetworkWorker::Continuation {
+    worker.Post([this, name = NameForBoards(), done = std::move(done)]() -> NetworkWorker::Continuation {
         std::string error;
-        std::optional<OnlinePlayer> made = http.SignIn(playerName, error);
+        std::optional<OnlinePlayer> made = http.SignIn(name, error);
         return [this, done, made, error] {
             signingIn = false;
             if (made) {
@@ -108,6 +147,14 @@ void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboa
     PendingScore pending{score_protocol::RandomHex(16), leaderboardId, score, seconds};
     if (!outbox.Add(pending) && activated)
         world.GetLog().Warning("game services: cannot store the score; it waits for this run only");
+    // The first online report waits for the player's name.
+    if (activated && !ChosenName()) {
+        if (done)
+            reportCallbacks[pending.key] = std::move(done);
+        if (!nameScreen.IsShown())
+            AskName([this] { player ? StartRound() : RequestPlayer(nullptr); });
+        return;
+    }
     if (!player) {
         world.GetLog().Warning("game services: not signed in; the score waits to be sent");
         world.RunLater([done = std::move(done)] {
@@ -195,6 +242,7 @@ void OnlineGameServices::Answer(const std::string& key, bool reported) {
 
 void OnlineGameServices::OnFrame() {
     worker.Deliver();
+    nameScreen.OnFrame();
     overlay.OnFrame();
     if (!activated || sending || signingIn || now() < nextRetry)
         return;
@@ -203,7 +251,7 @@ void OnlineGameServices::OnFrame() {
         return;
     if (player)
         StartRound();
-    else
+    else if (ChosenName())
         RequestPlayer(nullptr);
 }
 
@@ -239,19 +287,29 @@ void OnlineGameServices::ShowLeaderboard() {
         overlay.ShowMessage("The online leaderboard cannot be reached");
         return;
     }
+    // Where a player expects to give a name: the first time the board opens.
+    if (!ChosenName())
+        AskName([this] { ShowBoard(); });
+    else
+        ShowBoard();
+}
+
+void OnlineGameServices::ShowBoard() {
     overlay.ShowMessage("Loading...");
+    overlay.SetAction("Return or tap here to change your name",
+                      [this] { AskName([this] { ShowBoard(); }); });
     std::string id = player ? player->id : "";
     worker.Post([this, board = lastLeaderboardId, id]() -> NetworkWorker::Continuation {
         auto top = http.Top(board, static_cast<int>(LeaderboardOverlay::RowsShown));
         std::optional<std::optional<OnlineEntry>> own;
         if (top && !id.empty())
             own = http.EntryOf(board, id);
-        return [this, top, own] { ShowBoard(top, own); };
+        return [this, top, own] { ShowLoadedBoard(top, own); };
     });
 }
 
-void OnlineGameServices::ShowBoard(const std::optional<std::vector<OnlineEntry>>& top,
-                                   const std::optional<std::optional<OnlineEntry>>& own) {
+void OnlineGameServices::ShowLoadedBoard(const std::optional<std::vector<OnlineEntry>>& top,
+                                         const std::optional<std::optional<OnlineEntry>>& own) {
     if (!overlay.IsShown())
         return; // closed while it loaded
     if (!top) {

@@ -8,6 +8,7 @@
 // during a later frame. Dropping the client ends its network call under way at once.
 #include "platform/GameServices.h"
 #include "platform/LeaderboardOverlay.h"
+#include "platform/PlayerNameOverlay.h"
 #include "platform/online/NetworkWorker.h"
 #include "platform/online/PlayerRecord.h"
 #include "platform/online/ScoreOutbox.h"
@@ -26,8 +27,9 @@ class OnlineGameServices : public GameServicesClient {
   public:
     using SecondsClock = ScoresHttp::SecondsClock; // wall-clock seconds; called on both threads
 
-    // The address must be one that ServiceAddress::Parse takes.
-    OnlineGameServices(World& world, const std::string& url, std::string playerName, SecondsClock now,
+    // The address must be one that ServiceAddress::Parse takes. The environment's name, when not
+    // empty, is the player's until the player gives another.
+    OnlineGameServices(World& world, const std::string& url, std::string environmentName, SecondsClock now,
                        std::chrono::milliseconds requestTime = ScoresHttp::RequestTime);
     ~OnlineGameServices() override;
 
@@ -40,19 +42,35 @@ class OnlineGameServices : public GameServicesClient {
     void ShowLeaderboard() override;
 
     bool IsLeaderboardShown() const { return overlay.IsShown(); }
+    bool IsNameScreenShown() const { return nameScreen.IsShown(); }
     size_t ScoresWaiting() const { return outbox.Pending().size(); }
     bool IsIdle() { return worker.IsIdle(); }
 
     // The world's hooks.
     void OnFrame();
-    void OnOverlayGui() { overlay.OnGui(); }
+    void OnOverlayGui() {
+        overlay.OnGui();
+        nameScreen.OnGui();
+    }
 
     // How soon the outbox is tried again while scores wait in it, and how long the wait grows
     // to while the service stays out of reach.
     static constexpr int64_t RetrySeconds = 15;
     static constexpr int64_t MaxRetrySeconds = 960;
 
+    // The stored setting of the name the player gave.
+    static constexpr const char* NameSetting = "PlayerName";
+    // The name of a player who never gave one.
+    static constexpr const char* DefaultName = "Player";
+
   private:
+    // The name the player gave, or the environment's; none before either.
+    std::optional<std::string> ChosenName();
+    std::string NameForBoards();
+    // The name screen; then, whatever the player did, the name is settled and then runs.
+    void AskName(std::function<void()> then);
+    void Rename(const std::string& name);
+    void ShowBoard();
     void RequestPlayer(std::function<void(bool)> done);
     void StartRound();
     void SendNext();
@@ -60,12 +78,12 @@ class OnlineGameServices : public GameServicesClient {
     // The round ended short: the scores not sent wait longer for the next one.
     void BackOff();
     void Answer(const std::string& key, bool reported);
-    void ShowBoard(const std::optional<std::vector<OnlineEntry>>& top,
-                   const std::optional<std::optional<OnlineEntry>>& own);
+    void ShowLoadedBoard(const std::optional<std::vector<OnlineEntry>>& top,
+                         const std::optional<std::optional<OnlineEntry>>& own);
 
     World& world;
     std::string url;
-    std::string playerName;
+    std::string environmentName;
     SecondsClock now;
     bool activated = false;
     PlayerRecord record;
@@ -79,12 +97,13 @@ class OnlineGameServices : public GameServicesClient {
     int64_t nextRetry = 0;
     int64_t retryDelay = RetrySeconds;
     LeaderboardOverlay overlay;
+    PlayerNameOverlay nameScreen;
     ScoresHttp http;      // the worker's alone
     NetworkWorker worker; // last: it stops before the rest goes
 };
 
 // The client for a world, hooked into its frames and its overlay pass.
 std::shared_ptr<OnlineGameServices>
-MakeOnlineGameServices(World& world, std::string url, std::string playerName,
+MakeOnlineGameServices(World& world, std::string url, std::string environmentName,
                        OnlineGameServices::SecondsClock now = {},
                        std::chrono::milliseconds requestTime = ScoresHttp::RequestTime);

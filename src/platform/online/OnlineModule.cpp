@@ -4,8 +4,8 @@
 
 namespace {
 std::shared_ptr<GameServicesClient> MakeOnline(World& world, const std::string& url,
-                                               const std::string& playerName) {
-    return MakeOnlineGameServices(world, url, playerName);
+                                               const std::string& environmentName) {
+    return MakeOnlineGameServices(world, url, environmentName);
 }
 } // namespace
 

@@ -11,7 +11,7 @@ class World;
 struct OnlineModule {
     // As MakeOnlineGameServices, on the wall clock.
     std::shared_ptr<GameServicesClient> (*make)(World& world, const std::string& url,
-                                                const std::string& playerName);
+                                                const std::string& environmentName);
 
     static constexpr const char* FileName = "kelpira-online.so";
     static constexpr const char* EntryName = "kelpiraOnlineModule";

@@ -89,6 +89,14 @@ std::optional<OnlinePlayer> ReadSignInAnswer(const HttpOutcome& outcome, std::st
     return std::nullopt;
 }
 
+std::optional<std::string> ReadRenameAnswer(const HttpOutcome& outcome, std::string& error) {
+    std::optional<json> body = ServiceJson(outcome);
+    if (body && outcome.answer->status == 200 && body->value("name", json()).is_string())
+        return (*body)["name"].get<std::string>();
+    error = Described(outcome, body);
+    return std::nullopt;
+}
+
 std::optional<std::optional<OnlineEntry>> ReadEntryAnswer(const HttpOutcome& outcome) {
     std::optional<json> body = ServiceJson(outcome);
     if (!body)

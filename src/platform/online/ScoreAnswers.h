@@ -38,6 +38,8 @@ enum class Delivery {
 
 Delivery ReadReportAnswer(const HttpOutcome& outcome, std::string& reason);
 std::optional<OnlinePlayer> ReadSignInAnswer(const HttpOutcome& outcome, std::string& error);
+// The name the boards now show; none, with the reason, when the service did not take it.
+std::optional<std::string> ReadRenameAnswer(const HttpOutcome& outcome, std::string& error);
 // None when the service did not answer; an empty entry when it says the player has no score.
 std::optional<std::optional<OnlineEntry>> ReadEntryAnswer(const HttpOutcome& outcome);
 std::optional<std::vector<OnlineEntry>> ReadTopAnswer(const HttpOutcome& outcome);

@@ -22,6 +22,8 @@ class ScoresHttp {
 
     std::optional<OnlinePlayer> SignIn(const std::string& name, std::string& error);
     Delivery Report(const OnlinePlayer& player, const PendingScore& score, std::string& reason);
+    // The name the boards now show for the player.
+    std::optional<std::string> Rename(const OnlinePlayer& player, const std::string& name, std::string& error);
     std::optional<std::optional<OnlineEntry>> EntryOf(const std::string& leaderboardId,
                                                       const std::string& player);
     std::optional<std::vector<OnlineEntry>> Top(const std::string& leaderboardId, int count);
@@ -29,6 +31,9 @@ class ScoresHttp {
     void Cancel() { http.Cancel(); }
 
   private:
+    // A request signed with the player's token.
+    HttpOutcome SendSigned(const OnlinePlayer& player, const std::string& path, const std::string& body);
+
     HttpClient http;
     SecondsClock now;
 };

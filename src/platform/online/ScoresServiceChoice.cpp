@@ -1,41 +1,26 @@
 #include "platform/online/ScoresServiceChoice.h"
 
-#include "platform/SqlStatement.h"
+#include "platform/online/TextSettings.h"
 #include "platform/World.h"
 #include "platform/online/ServiceAddress.h"
 
 #include <cstdlib>
 
 namespace {
-bool SettingsTableReady(sqlite3* db) {
-    return db &&
-           sqlite3_exec(
-               db, "CREATE TABLE IF NOT EXISTS text_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
-               nullptr, nullptr, nullptr) == SQLITE_OK;
-}
 constexpr const char* UrlSetting = "ScoresUrl";
 } // namespace
 
-// Read only: a run that never chose a service leaves the store's file as it found it.
 std::string StoredScoresUrl(Store& store) {
-    SqlStatement select(store.Database(), "SELECT value FROM text_settings WHERE name = ?");
-    return select && select.Bind(1, std::string(UrlSetting)).Row() ? select.Text(0) : std::string();
+    return StoredText(store, UrlSetting);
 }
 
 void StoreScoresUrl(Store& store, const std::string& url) {
-    if (!SettingsTableReady(store.Database()))
-        return;
-    SqlStatement write(store.Database(), url.empty() ? "DELETE FROM text_settings WHERE name = ?"
-                                                     : "INSERT OR REPLACE INTO text_settings VALUES (?, ?)");
-    write.Bind(1, std::string(UrlSetting));
-    if (!url.empty())
-        write.Bind(2, url);
-    write.Done();
+    StoreText(store, UrlSetting, url);
 }
 
-std::string OnlinePlayerName() {
+std::string EnvironmentPlayerName() {
     const char* name = std::getenv("KELPIRA_PLAYER_NAME");
-    return name && *name ? name : "Player";
+    return name ? name : "";
 }
 
 void InstallScoresClient(World& world, const Options& options, const OnlineClientMaker& make) {
@@ -57,7 +42,7 @@ void InstallScoresClient(World& world, const Options& options, const OnlineClien
                                "; scores stay on this machine");
         return;
     }
-    auto client = make(world, url, OnlinePlayerName(), error);
+    auto client = make(world, url, EnvironmentPlayerName(), error);
     if (!client) {
         world.GetLog().Warning("game services: no score service, scores stay on this machine (" + error +
                                ")");

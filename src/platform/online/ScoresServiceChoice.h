@@ -14,13 +14,13 @@ class World;
 
 // Makes the client for a score service's address; null, with the reason in error, when it cannot.
 using OnlineClientMaker = std::function<std::shared_ptr<GameServicesClient>(
-    World& world, const std::string& url, const std::string& playerName, std::string& error)>;
+    World& world, const std::string& url, const std::string& environmentName, std::string& error)>;
 
 // The remembered service's address, empty for none.
 std::string StoredScoresUrl(Store& store);
 void StoreScoresUrl(Store& store, const std::string& url);
 
-// The player's name on the boards: $KELPIRA_PLAYER_NAME, else "Player".
-std::string OnlinePlayerName();
+// The player's name from $KELPIRA_PLAYER_NAME; empty when it is not set.
+std::string EnvironmentPlayerName();
 
 void InstallScoresClient(World& world, const Options& options, const OnlineClientMaker& make);
