@@ -12,7 +12,8 @@ bool IsContinuation(unsigned char byte) {
 }
 
 size_t Characters(const std::string& text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuation(c); }));
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuation(c); }));
 }
 
 void DropLastCharacter(std::string& text) {
@@ -115,6 +116,7 @@ void PlayerNameOverlay::OnGui() {
     gui.FittedLabel(FieldRect(), text + "_", {"name field", size, colors::Yellow, TextAlignment::Center});
     gui.FittedLabel(OkRect(), "OK", {"name button", size, colors::White, TextAlignment::Center});
     gui.FittedLabel(KeepRect(), "Keep", {"name button", size, colors::White, TextAlignment::Center});
-    gui.FittedLabel({0, h * 0.8f, w, h * 0.06f}, "Type a name, Return to take it, Escape to keep the one you have",
+    gui.FittedLabel({0, h * 0.8f, w, h * 0.06f},
+                    "Type a name, Return to take it, Escape to keep the one you have",
                     {"name hint", std::max(10, size / 2), colors::White, TextAlignment::Center});
 }

@@ -31,8 +31,7 @@ OnlineGameServices::OnlineGameServices(World& world, const std::string& url, std
                                        SecondsClock now, std::chrono::milliseconds requestTime)
     : world(world), url(url), environmentName(std::move(environmentName)),
       now(now ? std::move(now) : SystemSeconds), record(world.GetStore(), url), outbox(world.GetStore(), url),
-      overlay(world), nameScreen(world),
-      http(AddressOf(url), this->now, requestTime) {}
+      overlay(world), nameScreen(world), http(AddressOf(url), this->now, requestTime) {}
 
 // The worker, destroyed first, then finds its call under way ended and stops: no wait on the
 // network. What was not sent stays in the outbox.
@@ -296,8 +295,7 @@ void OnlineGameServices::ShowLeaderboard() {
 
 void OnlineGameServices::ShowBoard() {
     overlay.ShowMessage("Loading...");
-    overlay.SetAction("Return or tap here to change your name",
-                      [this] { AskName([this] { ShowBoard(); }); });
+    overlay.SetAction("Return or tap here to change your name", [this] { AskName([this] { ShowBoard(); }); });
     std::string id = player ? player->id : "";
     worker.Post([this, board = lastLeaderboardId, id]() -> NetworkWorker::Continuation {
         auto top = http.Top(board, static_cast<int>(LeaderboardOverlay::RowsShown));

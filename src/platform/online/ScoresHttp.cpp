@@ -13,7 +13,8 @@ std::optional<OnlinePlayer> ScoresHttp::SignIn(const std::string& name, std::str
     return ReadSignInAnswer(http.Send("POST", "/v1/players", {}, json{{"name", name}}.dump()), error);
 }
 
-HttpOutcome ScoresHttp::SendSigned(const OnlinePlayer& player, const std::string& path, const std::string& body) {
+HttpOutcome ScoresHttp::SendSigned(const OnlinePlayer& player, const std::string& path,
+                                   const std::string& body) {
     using namespace score_protocol;
     int64_t timestamp = now();
     std::string nonce = RandomHex(16);
@@ -28,13 +29,14 @@ HttpOutcome ScoresHttp::SendSigned(const OnlinePlayer& player, const std::string
 
 Delivery ScoresHttp::Report(const OnlinePlayer& player, const PendingScore& score, std::string& reason) {
     std::string body = json{{"score", score.score}, {"seconds", score.seconds}, {"key", score.key}}.dump();
-    return ReadReportAnswer(SendSigned(player, "/v1/boards/" + score.leaderboardId + "/scores", body), reason);
+    return ReadReportAnswer(SendSigned(player, "/v1/boards/" + score.leaderboardId + "/scores", body),
+                            reason);
 }
 
 std::optional<std::string> ScoresHttp::Rename(const OnlinePlayer& player, const std::string& name,
                                               std::string& error) {
-    return ReadRenameAnswer(SendSigned(player, "/v1/players/" + player.id + "/name", json{{"name", name}}.dump()),
-                            error);
+    return ReadRenameAnswer(
+        SendSigned(player, "/v1/players/" + player.id + "/name", json{{"name", name}}.dump()), error);
 }
 
 std::optional<std::optional<OnlineEntry>> ScoresHttp::EntryOf(const std::string& leaderboardId,

@@ -23,7 +23,8 @@ class ScoresHttp {
     std::optional<OnlinePlayer> SignIn(const std::string& name, std::string& error);
     Delivery Report(const OnlinePlayer& player, const PendingScore& score, std::string& reason);
     // The name the boards now show for the player.
-    std::optional<std::string> Rename(const OnlinePlayer& player, const std::string& name, std::string& error);
+    std::optional<std::string> Rename(const OnlinePlayer& player, const std::string& name,
+                                      std::string& error);
     std::optional<std::optional<OnlineEntry>> EntryOf(const std::string& leaderboardId,
                                                       const std::string& player);
     std::optional<std::vector<OnlineEntry>> Top(const std::string& leaderboardId, int count);

@@ -1,8 +1,8 @@
 #include "platform/online/ScoresServiceChoice.h"
 
-#include "platform/online/TextSettings.h"
 #include "platform/World.h"
 #include "platform/online/ServiceAddress.h"
+#include "platform/online/TextSettings.h"
 
 #include <cstdlib>
 

@@ -12,7 +12,8 @@ std::string StoredText(Store& store, const std::string& name) {
 void StoreText(Store& store, const std::string& name, const std::string& value) {
     sqlite3* db = store.Database();
     if (!db ||
-        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS text_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        sqlite3_exec(db,
+                     "CREATE TABLE IF NOT EXISTS text_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
     SqlStatement write(db, value.empty() ? "DELETE FROM text_settings WHERE name = ?"
