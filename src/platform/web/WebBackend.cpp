@@ -19,6 +19,8 @@ EM_BOOL OnKeyEvent(int type, const EmscriptenKeyboardEvent* event, void* userDat
     // F11 stays the browser's own; a held key's repeats are not new presses.
     if (key == KeyCode::None || key == KeyCode::F11)
         return EM_FALSE;
+    if (Of(userData).IsTypingText() && key != KeyCode::Return && key != KeyCode::Escape)
+        return EM_FALSE;
     if (!event->repeat)
         Of(userData).OnKey(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return EM_TRUE;
@@ -172,7 +174,17 @@ bool WebBackend::PollEvents(Input& input) {
     for (const Event& event : pending)
         Apply(event, input);
     pending.clear();
+    if (auto edited = textField.Edited())
+        input.EditText(std::move(*edited));
     return true;
+}
+
+void WebBackend::BeginTextEntry(Rect area, const std::string& text) {
+    textField.Show(area, pixelsPerCssPixel, text);
+}
+
+void WebBackend::EndTextEntry() {
+    textField.Hide();
 }
 
 void WebBackend::Apply(const Event& event, Input& input) {

@@ -3,6 +3,7 @@
 #include "platform/Input.h"
 #include "platform/desktop/FingerIds.h"
 #include "platform/desktop/FramePacer.h"
+#include "platform/web/WebTextField.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ class WebBackend : public Backend {
     Image ReadScreen(Rect rect) override;
     bool CaptureScreenshot(const std::filesystem::path& path, int scale, std::string& error) override;
     void SetSmoothEdges(bool on) override;
+    void BeginTextEntry(Rect area, const std::string& text) override;
+    void EndTextEntry() override;
+    // While the page's text box is shown, keys other than Return and Escape are the box's.
+    bool IsTypingText() const { return textField.IsShown(); }
 
     // Page events, kept until the next frame's PollEvents. Points are CSS pixels from the top-left.
     void OnResize();
@@ -72,4 +77,5 @@ class WebBackend : public Backend {
     FramePacer pacer;
     std::vector<Event> pending;
     bool mouseHeld = false;
+    WebTextField textField;
 };
