@@ -1,6 +1,6 @@
 // The game's online client against the real service: the outbox, the callbacks on the main
 // thread, the online board on the leaderboard screen.
-#include "platform/online/OnlineGameServices.h"
+#include "clients/online/OnlineGameServices.h"
 #include "ServiceHarness.h"
 #include "support/TestWorld.h"
 
