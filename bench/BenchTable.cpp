@@ -2,11 +2,11 @@
 // the autoplay bot timed apart), and whole runs of the game binary (speed, start-up, peak memory,
 // window frames and the main thread's heap allocations through --benchmark). Run by make bench
 // after the micro-benchmarks.
-#include "platform/CommandLine.h"
-#include "platform/Log.h"
-#include "platform/Store.h"
-#include "platform/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/CommandLine.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "clients/Store.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
 #include "shell/AutoplayBot.h"

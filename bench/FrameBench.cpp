@@ -1,8 +1,8 @@
 // Cost of whole frames of the game scene, headless, played by the autoplay bot (games go on
 // through the title): the engine's share of a frame's budget.
-#include "platform/CommandLine.h"
-#include "platform/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/CommandLine.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/World.h"
 #include "shell/Game.h"
 
 #include <benchmark/benchmark.h>

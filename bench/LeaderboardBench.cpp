@@ -1,8 +1,8 @@
 // Sign-in and the leaderboard screen over stores of many games: the indexed queries keep both
 // flat however many scores are stored.
-#include "platform/LocalGameServices.h"
-#include "platform/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "clients/LocalGameServices.h"
+#include "engine/World.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Cost of whole rendered frames of the game scene through the desktop backend (offscreen, on
 // the machine's GL): what the scenery, the course and the GUI cost a frame, unpaced.
-#include "platform/CommandLine.h"
-#include "platform/World.h"
-#include "platform/desktop/DesktopBackend.h"
+#include "app/CommandLine.h"
+#include "backends/desktop/DesktopBackend.h"
+#include "engine/World.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>

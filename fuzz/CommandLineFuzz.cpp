@@ -1,5 +1,5 @@
 // The command line on arbitrary arguments (NUL-separated): parsed, or refused with one line.
-#include "platform/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <cmath>
 #include <cstddef>

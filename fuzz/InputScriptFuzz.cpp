@@ -1,6 +1,6 @@
 // The input-script parser on arbitrary text: it parses or names the bad line, nothing else.
-#include "platform/Input.h"
-#include "platform/InputScript.h"
+#include "app/InputScript.h"
+#include "engine/Input.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The online client's reading of answers on arbitrary bytes: the same answer however the bytes
 // are split on arrival, never more body than the cap, and a score counted or refused only on an
 // answer with the service's own status.
-#include "platform/online/HttpAnswerReader.h"
-#include "platform/online/ScoreAnswers.h"
+#include "clients/online/HttpAnswerReader.h"
+#include "clients/online/ScoreAnswers.h"
 
 #include <cstddef>
 #include <cstdint>

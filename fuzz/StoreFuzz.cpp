@@ -1,8 +1,8 @@
 // The store and the local leaderboard opened on arbitrary bytes: every reading and writing path
 // runs, and the file is either used or left as it was.
-#include "platform/LocalGameServices.h"
-#include "platform/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "clients/LocalGameServices.h"
+#include "engine/World.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "RequestGuard.h"
 
-#include "platform/online/ScoreProtocol.h"
+#include "clients/online/ScoreProtocol.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "ScoreBoards.h"
 
 #include "RedisScript.h"
-#include "platform/online/ScoreProtocol.h"
+#include "clients/online/ScoreProtocol.h"
 
 namespace {
 constexpr int64_t Day = 86400;

@@ -2,7 +2,7 @@
 
 #include "PlayerName.h"
 #include "ScoreCeiling.h"
-#include "platform/online/ScoreProtocol.h"
+#include "clients/online/ScoreProtocol.h"
 
 #include <algorithm>
 #include <cctype>

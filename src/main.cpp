@@ -1,17 +1,17 @@
-#include "platform/App.h"
+#include "app/App.h"
 #include "shell/Game.h"
 
 #ifdef __EMSCRIPTEN__
-#include "platform/web/WebApp.h"
+#include "backends/web/WebApp.h"
 
 int main() {
     return RunInBrowser(InstallGame);
 }
 #else
-#include "platform/SharedModule.h"
-#include "platform/desktop/WindowModule.h"
-#include "platform/online/OnlineModule.h"
-#include "platform/online/ScoresServiceChoice.h"
+#include "app/SharedModule.h"
+#include "backends/desktop/WindowModule.h"
+#include "clients/online/OnlineModule.h"
+#include "clients/online/ScoresServiceChoice.h"
 
 #include <cstdlib>
 #include <new>

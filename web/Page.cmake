@@ -3,7 +3,7 @@ set(KELPIRA_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder of the
 
 # The GL renderer and the OpenAL sound of the desktop backend: its files that include no SDL
 # (in the file or its header).
-file(GLOB KELPIRA_DESKTOP_SOURCES CONFIGURE_DEPENDS src/platform/desktop/*.cpp)
+file(GLOB KELPIRA_DESKTOP_SOURCES CONFIGURE_DEPENDS src/backends/desktop/*.cpp)
 set(KELPIRA_SHARED_GL_SOURCES)
 foreach(source ${KELPIRA_DESKTOP_SOURCES})
     string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
@@ -18,9 +18,9 @@ foreach(source ${KELPIRA_DESKTOP_SOURCES})
         list(APPEND KELPIRA_SHARED_GL_SOURCES "${source}")
     endif()
 endforeach()
-file(GLOB KELPIRA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+file(GLOB KELPIRA_WEB_SOURCES CONFIGURE_DEPENDS src/backends/web/*.cpp)
 add_library(kelpira_web STATIC ${KELPIRA_SHARED_GL_SOURCES} ${KELPIRA_WEB_SOURCES})
-target_link_libraries(kelpira_web PUBLIC kelpira_platform OpenAL::OpenAL
+target_link_libraries(kelpira_web PUBLIC kelpira_core OpenAL::OpenAL
     PRIVATE Freetype::Freetype SQLite::SQLite3)
 
 add_executable(kelpira src/main.cpp)

@@ -5,7 +5,7 @@
 // alone running the report script by EVALSHA from as many connections: the ceiling the service's
 // reports are measured against. Prints requests per second and p50/p99 latency per step.
 #include "ServiceHarness.h"
-#include "platform/online/ScoreProtocol.h"
+#include "clients/online/ScoreProtocol.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 // The game's online client in a test world on its own store, with a wall clock the test moves.
-#include "platform/online/OnlineGameServices.h"
+#include "clients/online/OnlineGameServices.h"
 #include "support/TestWorld.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // report the service acknowledged is still counted after the restarts, and every report, resent
 // with its idempotency key until acknowledged, is counted once.
 #include "ServiceHarness.h"
-#include "platform/online/ScoreProtocol.h"
+#include "clients/online/ScoreProtocol.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The online client's reading of an answer's framing, byte by byte as a slow peer sends it.
-#include "platform/online/HttpAnswerReader.h"
+#include "clients/online/HttpAnswerReader.h"
 
 #include <gtest/gtest.h>
 

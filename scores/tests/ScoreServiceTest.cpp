@@ -1,7 +1,7 @@
 #include "PlayerName.h"
 #include "ScoreCeiling.h"
 #include "ServiceHarness.h"
-#include "platform/online/ScoreProtocol.h"
+#include "clients/online/ScoreProtocol.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

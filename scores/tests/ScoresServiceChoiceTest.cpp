@@ -1,6 +1,6 @@
-#include "platform/online/ScoresServiceChoice.h"
-#include "platform/LocalGameServices.h"
-#include "platform/online/OnlineGameServices.h"
+#include "clients/online/ScoresServiceChoice.h"
+#include "clients/LocalGameServices.h"
+#include "clients/online/OnlineGameServices.h"
 #include "support/TestWorld.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "ServiceHarness.h"
 
-#include "platform/online/ScoreProtocol.h"
+#include "clients/online/ScoreProtocol.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "course/FindClosestEnemy.h"
 
-#include "platform/Log.h"
+#include "engine/Log.h"
 
 GameObject* FindClosestEnemy::FindClosestEnemyFunction() const {
     return FindNearestWithTag("Enemy");

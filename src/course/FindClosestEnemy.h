@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Finds the object tagged "Enemy" nearest to its own object; names it in the log when first enabled.
 class FindClosestEnemy : public Behaviour {

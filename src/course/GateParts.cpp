@@ -1,6 +1,6 @@
 #include "course/GateParts.h"
 
-#include "platform/Rendering.h"
+#include "engine/Rendering.h"
 
 GameObject& PartHolder(GameObject& gate) {
     return gate.Child(0);

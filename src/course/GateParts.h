@@ -1,8 +1,8 @@
 #pragma once
 // The gate vocabulary: the part holder is a gate's first child, parts 0, 1 and 2 its first three.
-#include "platform/GameObject.h"
+#include "engine/GameObject.h"
 
-#include "platform/Random.h"
+#include "engine/Random.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "course/LoadWaypoints.h"
 
 #include "craft/ControlScript.h"
-#include "platform/Random.h"
-#include "platform/World.h"
+#include "engine/Random.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "course/GateParts.h"
 #include "craft/ControlScript.h"
-#include "platform/Physics.h"
-#include "platform/Random.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
 #include "rules/ScoringScript.h"
 #include "screens/GUI_Game.h"
 

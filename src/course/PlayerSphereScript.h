@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
-#include "platform/Rendering.h"
+#include "engine/Audio.h"
+#include "engine/Behaviour.h"
+#include "engine/Rendering.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "course/PointsCollisionScript.h"
 
-#include "platform/Physics.h"
-#include "platform/World.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
 
 void PointsCollisionScript::OnCreate() {
     myTransform = &GetTransform();

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
+#include "engine/Audio.h"
+#include "engine/Behaviour.h"
 
 // A points pickup: sounds when a sphere of the craft touches it, and removes itself once the
 // craft has left it behind. The life it gives back is the spheres' business.

@@ -1,6 +1,6 @@
 #include "course/PointsSpawner.h"
 
-#include "platform/World.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "course/SpawnInCircle.h"
 
-#include "platform/World.h"
+#include "engine/World.h"
 
 bool HasRingTemplate(GameObject& spawner, const std::string& prefab) {
     World& world = spawner.GetWorld();

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/GameObject.h"
-#include "platform/Math.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "course/SpawnInCircleMeteoroids.h"
 
 #include "course/SpawnInCircle.h"
-#include "platform/Random.h"
+#include "engine/Random.h"
 
 void SpawnInCircleMeteoroids::OnStart() {
     pieceCount = 10;

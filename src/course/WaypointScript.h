@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // A gate of the course: faces the craft, and once the craft has passed it moves itself to the
 // course head as a fresh gate.

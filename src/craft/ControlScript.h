@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
-#include "platform/Material.h"
+#include "engine/Audio.h"
+#include "engine/Behaviour.h"
+#include "engine/Material.h"
 
 #include <memory>
 

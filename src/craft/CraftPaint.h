@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Color.h"
-#include "platform/Material.h"
+#include "engine/Color.h"
+#include "engine/Material.h"
 
 #include <memory>
 

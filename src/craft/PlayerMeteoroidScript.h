@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Spins the craft's visible body about its own right axis as the craft flies.
 class PlayerMeteoroidScript : public Behaviour {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // The follower: flies ahead of the craft from gate to gate and arms each gate it passes.
 class FollowerScript : public Behaviour {

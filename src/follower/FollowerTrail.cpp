@@ -1,6 +1,6 @@
 #include "follower/FollowerTrail.h"
 
-#include "platform/Rendering.h"
+#include "engine/Rendering.h"
 
 void FollowerTrail::OnStart() {
     StartSequence(StretchTexture());

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Stretches the texture of a trail over the first minute after the trail is enabled.
 class FollowerTrail : public Behaviour {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // In a namespace of their own: the engine's maths has free functions of the same names.
 namespace follower {

@@ -1,7 +1,7 @@
 #include "follower/TrailBlinkScript.h"
 
-#include "platform/Random.h"
-#include "platform/Store.h"
+#include "clients/Store.h"
+#include "engine/Random.h"
 #include "rules/StoredSettings.h"
 
 void TrailBlinkScript::OnStart() {

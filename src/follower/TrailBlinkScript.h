@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/Rendering.h"
+#include "engine/Behaviour.h"
+#include "engine/Rendering.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "looks/AnimateBackgroundColor.h"
 
-#include "platform/Log.h"
-#include "platform/Rendering.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
 
 void AnimateBackgroundColor::OnStart() {
     camera = Owner().Get<Camera>();

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Keeps its object 20 units behind the target along z, looking at it.
 class CameraFollow : public Behaviour {

@@ -1,6 +1,6 @@
 #include "looks/ChangeMaterial.h"
 
-#include "platform/Rendering.h"
+#include "engine/Rendering.h"
 
 void ChangeMaterial::AssignMaterialToTheObjects() {
     for (GameObject* object : thegameobjects)

@@ -1,6 +1,6 @@
 #include "looks/Example.h"
 
-#include "platform/World.h"
+#include "engine/World.h"
 
 void Example::OnBeforeRender(Camera& /*camera*/) {
     GetWorld().GetGraphics().wireframe = true;

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // On a camera: that camera draws in wireframe, every other camera solid.
 class Example : public Behaviour {

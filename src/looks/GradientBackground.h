@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // On a camera: a two-colour vertical gradient behind everything the camera draws, drawn first by
 // a camera of its own that sees only the gradient plane on `gradientLayer`.

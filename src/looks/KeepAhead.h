@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Scenery that never runs out: once the target has left the object this far behind in z, the
 // object jumps ahead by a fixed span, centred again on the target's x and y.

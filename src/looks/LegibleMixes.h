@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Color.h"
+#include "engine/Color.h"
 
 #include <array>
 

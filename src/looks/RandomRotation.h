@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Kept for the objects that carry it: its start does nothing, so it changes nothing.
 class RandomRotation : public Behaviour {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // A fast decorative spin about the own x axis.
 class RotateMesh : public Behaviour {

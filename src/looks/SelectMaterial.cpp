@@ -1,8 +1,8 @@
 #include "looks/SelectMaterial.h"
 
+#include "clients/Store.h"
+#include "engine/Rendering.h"
 #include "looks/VisualMode.h"
-#include "platform/Rendering.h"
-#include "platform/Store.h"
 #include "rules/StoredSettings.h"
 
 void SelectMaterial::OnStart() {

@@ -1,8 +1,8 @@
 #include "looks/SelectMaterial_Start.h"
 
+#include "clients/Store.h"
+#include "engine/Rendering.h"
 #include "looks/VisualMode.h"
-#include "platform/Rendering.h"
-#include "platform/Store.h"
 #include "rules/StoredSettings.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/Material.h"
+#include "engine/Behaviour.h"
+#include "engine/Material.h"
 
 #include <memory>
 

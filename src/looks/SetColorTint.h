@@ -1,8 +1,8 @@
 #pragma once
+#include "engine/Behaviour.h"
+#include "engine/Material.h"
+#include "engine/Rendering.h"
 #include "looks/LegibleMixes.h"
-#include "platform/Behaviour.h"
-#include "platform/Material.h"
-#include "platform/Rendering.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // A chase camera: sits `distance` behind the target along its heading and `height` above it,
 // catching up with its turns and climbs at the damping rates.

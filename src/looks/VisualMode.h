@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Material.h"
+#include "engine/Material.h"
 
 #include <array>
 #include <memory>

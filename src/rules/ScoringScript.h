@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
-#include "platform/Material.h"
-#include "platform/Rendering.h"
+#include "engine/Audio.h"
+#include "engine/Behaviour.h"
+#include "engine/Material.h"
+#include "engine/Rendering.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "scenes/GameMaterials.h"
 
+#include "engine/GameObject.h"
 #include "looks/SelectMaterial.h"
-#include "platform/GameObject.h"
 
 #include <string>
 

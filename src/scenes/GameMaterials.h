@@ -1,7 +1,7 @@
 #pragma once
 // The materials of the four visual modes: for each look, the normal material and its three
 // wireframe twins. The colour sets tint them; SelectMaterial picks one per object.
-#include "platform/Material.h"
+#include "engine/Material.h"
 
 #include <array>
 #include <memory>

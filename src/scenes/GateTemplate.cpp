@@ -2,7 +2,7 @@
 
 #include "course/PointsCollisionScript.h"
 #include "course/WaypointScript.h"
-#include "platform/World.h"
+#include "engine/World.h"
 #include "scenes/Dimensions.h"
 #include "scenes/ScreenArt.h"
 

@@ -2,7 +2,7 @@
 // The course's templates: the gate at the resource path "Waypoint" and the points pickup at
 // "Points". Each registration makes its materials once; every instance shares them, so the colour
 // sets tint all gates or all pickups at once.
-#include "platform/Material.h"
+#include "engine/Material.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 
 #include "course/SpawnInCircleMeteoroids.h"
 #include "course/SpawnInCircleTrails.h"
+#include "engine/World.h"
 #include "looks/KeepAhead.h"
-#include "platform/World.h"
 #include "scenes/GameMaterials.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "scenes/Scenes.h"
 
-#include "platform/World.h"
+#include "engine/World.h"
 #include "services/AdsSettings.h"
 #include "services/GooglePlayLogin.h"
 #include "services/InitializeAdsScript.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/CommandLine.h"
+#include "app/CommandLine.h"
 
 class World;
 class GameObject;

@@ -1,9 +1,9 @@
 #pragma once
 // The screens' look: the skin with its three styles and every image the screens draw, generated
 // in code so that nothing is loaded from disk; and the direction-arrow markers of a gate part.
-#include "platform/Gui.h"
-#include "platform/Material.h"
-#include "platform/Math.h"
+#include "engine/Gui.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
+#include "engine/World.h"
 #include "looks/GradientBackground.h"
-#include "platform/World.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenArt.h"
 #include "screens/PhotosensitivityNotice.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/Rendering.h"
+#include "engine/Behaviour.h"
+#include "engine/Rendering.h"
 
 // One of a pair of triangles, "Triangle-L" and "Triangle-R", on a part of a gate: shown at one
 // life while its part shows, the pair swapping sides with the visibility of the gate's part 2.

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Audio.h"
+#include "engine/Audio.h"
 
 // A button's click: the authored source's own clip as a one-shot, so that quick presses overlap
 // and a scene loaded by the press does not cut it short. Nothing where none was authored.

@@ -1,9 +1,9 @@
 #include "screens/ControlsHint.h"
 
+#include "clients/Store.h"
 #include "craft/ControlScript.h"
-#include "platform/Gui.h"
-#include "platform/Store.h"
-#include "platform/World.h"
+#include "engine/Gui.h"
+#include "engine/World.h"
 #include "rules/StoredSettings.h"
 #include "screens/GUI_Game.h"
 #include "screens/ScreenLayout.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // On the first game of a new store, during the craft's still start: how to steer, the two kinds of
 // steering, what to avoid and how a lost sphere comes back.

@@ -1,9 +1,9 @@
 #include "screens/GUI_Game.h"
 
 #include "craft/ControlScript.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
-#include "platform/World.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Rendering.h"
+#include "engine/Rendering.h"
 #include "screens/ScreenGui.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "screens/GUI_Start.h"
 
+#include "clients/Store.h"
+#include "engine/Input.h"
+#include "engine/World.h"
 #include "looks/SelectMaterial_Start.h"
 #include "looks/VisualMode.h"
-#include "platform/Input.h"
-#include "platform/Store.h"
-#include "platform/World.h"
 #include "rules/StoredSettings.h"
 #include "screens/VersionNumberScript.h"
 

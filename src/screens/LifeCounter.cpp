@@ -1,7 +1,7 @@
 #include "screens/LifeCounter.h"
 
-#include "platform/Gui.h"
-#include "platform/World.h"
+#include "engine/Gui.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "screens/GUI_Game.h"
 

@@ -1,7 +1,7 @@
 #include "screens/OverlayScreen.h"
 
-#include "platform/Input.h"
-#include "platform/World.h"
+#include "engine/Input.h"
+#include "engine/World.h"
 #include "screens/ClickSound.h"
 
 #include <algorithm>

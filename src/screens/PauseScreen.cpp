@@ -1,7 +1,7 @@
 #include "screens/PauseScreen.h"
 
-#include "platform/Input.h"
-#include "platform/World.h"
+#include "engine/Input.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 
 namespace {

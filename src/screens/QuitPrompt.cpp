@@ -1,7 +1,7 @@
 #include "screens/QuitPrompt.h"
 
-#include "platform/Input.h"
-#include "platform/World.h"
+#include "engine/Input.h"
+#include "engine/World.h"
 
 namespace {
 enum Item { Stay, Quit };

@@ -1,8 +1,8 @@
 #include "screens/ScreenGui.h"
 
-#include "platform/GameServices.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "engine/GameServices.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 #include "screens/ClickSound.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Audio.h"
-#include "platform/Behaviour.h"
-#include "platform/Gui.h"
+#include "engine/Audio.h"
+#include "engine/Behaviour.h"
+#include "engine/Gui.h"
 #include "screens/ScreenLayout.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "screens/ScreenLayout.h"
 
-#include "platform/Input.h"
+#include "engine/Input.h"
 
 Rect ScreenLayout::Band(int k) const {
     return {0, static_cast<float>((k - 1) * BandHeight()), static_cast<float>(W),

@@ -9,8 +9,8 @@
 // corner buttons stay in the bottom corners. A wide panel is centred in band 7, and in portrait
 // it is kept to the bottom strip between the corner buttons (less a gap on each side), which is
 // where the game-over screen takes its taps.
-#include "platform/Backend.h"
-#include "platform/Math.h"
+#include "engine/Backend.h"
+#include "engine/Math.h"
 
 class Input;
 

@@ -1,8 +1,8 @@
 #include "screens/SettingsScreen.h"
 
-#include "platform/Input.h"
-#include "platform/Store.h"
-#include "platform/World.h"
+#include "clients/Store.h"
+#include "engine/Input.h"
+#include "engine/World.h"
 #include "rules/StoredSettings.h"
 #include "screens/ClickSound.h"
 #include "shell/PlayerSettings.h"

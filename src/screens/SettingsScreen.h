@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Backend.h"
-#include "platform/Math.h"
+#include "engine/Backend.h"
+#include "engine/Math.h"
 #include "screens/OverlayScreen.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "services/GooglePlayLogin.h"
 
-#include "platform/GameServices.h"
-#include "platform/World.h"
+#include "engine/GameServices.h"
+#include "engine/World.h"
 #include "rules/StoredSettings.h"
 #include "services/Leaderboard.h"
 

@@ -1,7 +1,7 @@
 #include "services/InitializeAdsScript.h"
 
-#include "platform/Advertising.h"
-#include "platform/World.h"
+#include "engine/Advertising.h"
+#include "engine/World.h"
 #include "services/AdsSettings.h"
 
 void InitializeAdsScript::OnStart() {

@@ -1,6 +1,6 @@
 #include "services/RewardedVideoScript.h"
 
-#include "platform/World.h"
+#include "engine/World.h"
 
 bool RewardedVideoScript::OnMessage(std::string_view name) {
     if (name != "ShowRewardedVideo")

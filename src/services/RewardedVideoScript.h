@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Advertising.h"
-#include "platform/Behaviour.h"
+#include "engine/Advertising.h"
+#include "engine/Behaviour.h"
 
 // Shows the rewarded video when the game-over screen asks, and has the player rewarded when it
 // was watched to the end.

@@ -1,7 +1,7 @@
 #include "services/ShowAds.h"
 
-#include "platform/Advertising.h"
-#include "platform/World.h"
+#include "engine/Advertising.h"
+#include "engine/World.h"
 
 namespace {
 struct GameOverPlacement {

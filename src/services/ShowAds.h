@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Asks for the game-over advertisements by the number of games played.
 class ShowAds : public Behaviour {

@@ -1,7 +1,7 @@
 #include "shell/AutoplayBot.h"
 
 #include "craft/ControlScript.h"
-#include "platform/World.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "scenes/Scenes.h"
 

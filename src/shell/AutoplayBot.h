@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Input.h"
-#include "platform/Math.h"
-#include "platform/Random.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/Random.h"
 
 #include <cstdint>
 #include <optional>

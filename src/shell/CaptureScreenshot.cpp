@@ -1,7 +1,7 @@
 #include "shell/CaptureScreenshot.h"
 
-#include "platform/Input.h"
-#include "platform/World.h"
+#include "engine/Input.h"
+#include "engine/World.h"
 
 #include <string>
 #include <system_error>

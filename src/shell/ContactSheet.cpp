@@ -1,6 +1,6 @@
 #include "shell/ContactSheet.h"
 
-#include "platform/Gui.h"
+#include "engine/Gui.h"
 
 #include <algorithm>
 #include <cmath>

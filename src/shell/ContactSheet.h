@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Backend.h"
-#include "platform/Image.h"
-#include "platform/Math.h"
+#include "engine/Backend.h"
+#include "engine/Image.h"
+#include "engine/Math.h"
 
 #include <memory>
 #include <string>

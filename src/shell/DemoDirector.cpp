@@ -1,6 +1,6 @@
 #include "shell/DemoDirector.h"
 
-#include "platform/World.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "scenes/Scenes.h"
 #include "shell/CaptureScreenshot.h"

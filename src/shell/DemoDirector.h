@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/OfflineAdvertising.h"
+#include "clients/OfflineAdvertising.h"
+#include "engine/Behaviour.h"
 #include "shell/ContactSheet.h"
 
 #include <chrono>

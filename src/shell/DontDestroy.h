@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Keeps its object through scene loads; each load of a scene holding one keeps one more copy.
 class DontDestroy : public Behaviour {

@@ -1,9 +1,9 @@
 #include "shell/Game.h"
 
-#include "platform/CommandLine.h"
-#include "platform/LocalGameServices.h"
-#include "platform/OfflineAdvertising.h"
-#include "platform/World.h"
+#include "app/CommandLine.h"
+#include "clients/LocalGameServices.h"
+#include "clients/OfflineAdvertising.h"
+#include "engine/World.h"
 #include "scenes/Scenes.h"
 #include "shell/AutoplayBot.h"
 #include "shell/DemoDirector.h"

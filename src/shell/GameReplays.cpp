@@ -1,7 +1,7 @@
 #include "shell/GameReplays.h"
 
 #include "craft/ControlScript.h"
-#include "platform/World.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"

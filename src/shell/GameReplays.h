@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ReplayRules.h"
+#include "engine/ReplayRules.h"
 
 // The build's simulation: raised with any change that alters a seeded game's result, so that a
 // replay is played only by the build that plays it alike. The page's WebAssembly is a build of

@@ -1,7 +1,7 @@
 #include "shell/GameTrace.h"
 
-#include "platform/Json.h"
-#include "platform/World.h"
+#include "engine/Json.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "shell/GameWideFields.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/GameWide.h"
+#include "engine/GameWide.h"
 
 // The game's game-wide fields, in the order the trace writes them.
 const GameWideRegistry& GameWideFields();

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Holds the scene's choice of steering: keys when true, touches (or the mouse) when false. On the
 // desktop the pointer steers beside the keys: a held key comes first.

@@ -1,6 +1,6 @@
 #include "shell/LoadStartScene.h"
 
-#include "platform/World.h"
+#include "engine/World.h"
 
 Sequence LoadStartScene::Splash() {
     if (GetWorld().ActiveScene() != SplashScene)

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // The splash: 6 s after it starts in the splash scene, the title scene loads.
 class LoadStartScene : public Behaviour {

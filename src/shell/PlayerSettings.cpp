@@ -1,8 +1,8 @@
 #include "shell/PlayerSettings.h"
 
-#include "platform/Audio.h"
-#include "platform/Store.h"
-#include "platform/World.h"
+#include "clients/Store.h"
+#include "engine/Audio.h"
+#include "engine/World.h"
 #include "rules/StoredSettings.h"
 
 #include <algorithm>

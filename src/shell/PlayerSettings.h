@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Backend.h"
-#include "platform/Behaviour.h"
+#include "engine/Backend.h"
+#include "engine/Behaviour.h"
 
 class Store;
 class World;

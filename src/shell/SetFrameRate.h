@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/World.h"
+#include "engine/Behaviour.h"
+#include "engine/World.h"
 
 // Sets the target frame rate for the rest of the run.
 class SetFrameRate : public Behaviour {

@@ -1,7 +1,7 @@
 #include "shell/SkipSplash.h"
 
-#include "platform/Input.h"
-#include "platform/World.h"
+#include "engine/Input.h"
+#include "engine/World.h"
 
 void SkipSplash::OnFrame() {
     if (GetInput().AnyPressed())

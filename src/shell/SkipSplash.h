@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // Any key, pad button, click or tap on the splash goes straight on to the title screen.
 class SkipSplash : public Behaviour {

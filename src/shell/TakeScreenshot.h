@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 // One screenshot when first enabled: Screenshot.png at four times the screen size.
 class TakeScreenshot : public Behaviour {

@@ -1,8 +1,8 @@
 #include "shell/TransparentBackgroundScreenshotRecorder.h"
 
-#include "platform/Log.h"
-#include "platform/Rendering.h"
-#include "platform/World.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/World.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Behaviour.h"
-#include "platform/Image.h"
+#include "engine/Behaviour.h"
+#include "engine/Image.h"
 
 #include <string>
 

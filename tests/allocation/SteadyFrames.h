@@ -1,7 +1,7 @@
 #pragma once
 // Runs the game through frames 1,000 to 2,000 with every allocation counted and expects none, for
 // the steady-frame tests headless and in a window.
-#include "platform/App.h"
+#include "app/App.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // offscreen, unpaced): the main thread's operator new calls are counted. The GL driver's and the
 // sound mixer's threads are theirs, not the game's, and are left out.
 #include "SteadyFrames.h"
-#include "platform/desktop/DesktopBackend.h"
+#include "backends/desktop/DesktopBackend.h"
 
 #include <gtest/gtest.h>
 

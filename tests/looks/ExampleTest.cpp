@@ -1,7 +1,7 @@
 #include "support/TestWorld.h"
 
+#include "engine/Rendering.h"
 #include "looks/Example.h"
-#include "platform/Rendering.h"
 
 #include <gtest/gtest.h>
 

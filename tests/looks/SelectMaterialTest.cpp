@@ -1,8 +1,8 @@
 #include "support/TestWorld.h"
 
+#include "engine/Rendering.h"
 #include "looks/SelectMaterial.h"
 #include "looks/SelectMaterial_Start.h"
-#include "platform/Rendering.h"
 
 #include <gtest/gtest.h>
 #include <optional>

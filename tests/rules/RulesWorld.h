@@ -3,9 +3,9 @@
 // request every renderer, material, sound and object the rules touch.
 #include "support/TestWorld.h"
 
-#include "platform/Audio.h"
-#include "platform/Material.h"
-#include "platform/Rendering.h"
+#include "engine/Audio.h"
+#include "engine/Material.h"
+#include "engine/Rendering.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
 

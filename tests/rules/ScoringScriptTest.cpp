@@ -1,8 +1,8 @@
 #include "rules/RulesWorld.h"
 
 #include "craft/ControlScript.h"
+#include "engine/GameServices.h"
 #include "follower/FollowerScript.h"
-#include "platform/GameServices.h"
 #include "services/Leaderboard.h"
 #include "support/Run.h"
 

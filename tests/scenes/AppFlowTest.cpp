@@ -2,10 +2,10 @@
 // rewarded video, playing again, back to the title, and the mode selector.
 #include "support/TestWorld.h"
 
+#include "app/CommandLine.h"
+#include "clients/OfflineAdvertising.h"
+#include "engine/GameServices.h"
 #include "looks/SelectMaterial.h"
-#include "platform/CommandLine.h"
-#include "platform/GameServices.h"
-#include "platform/OfflineAdvertising.h"
 #include "rules/ScoringScript.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Game.h"

@@ -3,8 +3,8 @@
 // background the camera clears to.
 #include "support/TestWorld.h"
 
+#include "clients/Store.h"
 #include "looks/SetColorTint.h"
-#include "platform/Store.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"

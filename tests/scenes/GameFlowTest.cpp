@@ -1,6 +1,6 @@
 // Whole runs of the binary, read back from their traces.
-#include "platform/Log.h"
-#include "platform/Store.h"
+#include "clients/Store.h"
+#include "engine/Log.h"
 #include "support/Run.h"
 
 #include <cmath>

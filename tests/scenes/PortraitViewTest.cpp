@@ -2,8 +2,8 @@
 // frames the view holds, measured through the camera's own projection at each screen's aspect.
 #include "support/GamePlay.h"
 
-#include "platform/Rendering.h"
-#include "platform/World.h"
+#include "engine/Rendering.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/Replay.h"
+#include "app/Replay.h"
 #include "support/Run.h"
 
 #include <filesystem>

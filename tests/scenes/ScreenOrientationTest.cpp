@@ -3,9 +3,9 @@
 // over another thing of the same layer; in landscape the layout is the height-only one.
 #include "support/TestWorld.h"
 
+#include "clients/LeaderboardOverlay.h"
+#include "clients/Store.h"
 #include "craft/ControlScript.h"
-#include "platform/LeaderboardOverlay.h"
-#include "platform/Store.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"

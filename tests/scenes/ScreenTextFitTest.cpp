@@ -2,8 +2,8 @@
 // landscape sizes players use; texts that fit keep their size.
 #include "support/TestWorld.h"
 
+#include "clients/Store.h"
 #include "craft/ControlScript.h"
-#include "platform/Store.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"

@@ -1,8 +1,8 @@
 // Damaged, foreign and unwritable stores: the game starts, says one line, keeps the file and
 // loses nothing it could read.
-#include "platform/LocalGameServices.h"
-#include "platform/Log.h"
-#include "platform/Store.h"
+#include "clients/LocalGameServices.h"
+#include "clients/Store.h"
+#include "engine/Log.h"
 #include "support/Run.h"
 #include "support/TestWorld.h"
 

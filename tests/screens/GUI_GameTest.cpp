@@ -1,7 +1,7 @@
 #include "screens/GUI_Game.h"
 
 #include "craft/ControlScript.h"
-#include "platform/Random.h"
+#include "engine/Random.h"
 #include "rules/ScoringScript.h"
 #include "scenes/ScreenArt.h"
 #include "screens/ScreenTestSupport.h"

@@ -1,6 +1,6 @@
 #include "scenes/ScreenArt.h"
 
-#include "platform/World.h"
+#include "engine/World.h"
 #include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Start.h"

@@ -1,6 +1,6 @@
 #include "screens/ScreenLayout.h"
 
-#include "platform/Input.h"
+#include "engine/Input.h"
 #include "screens/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>

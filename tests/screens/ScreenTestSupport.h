@@ -1,7 +1,7 @@
 #pragma once
 // Reading back what the screens drew, and pressing what they offer.
-#include "platform/GameServices.h"
-#include "platform/Gui.h"
+#include "engine/GameServices.h"
+#include "engine/Gui.h"
 
 #include <memory>
 #include <ostream>

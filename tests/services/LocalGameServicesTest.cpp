@@ -1,5 +1,5 @@
-#include "platform/LocalGameServices.h"
-#include "platform/Store.h"
+#include "clients/LocalGameServices.h"
+#include "clients/Store.h"
 #include "services/ServiceDoubles.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/OfflineAdvertising.h"
+#include "clients/OfflineAdvertising.h"
 #include "services/ServiceDoubles.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the service clients, and what the scene beneath an overlay sees of the input.
-#include "platform/Advertising.h"
-#include "platform/Behaviour.h"
-#include "platform/GameServices.h"
-#include "platform/Input.h"
+#include "engine/Advertising.h"
+#include "engine/Behaviour.h"
+#include "engine/GameServices.h"
+#include "engine/Input.h"
 #include "support/TestWorld.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 #include "support/Run.h"
 #include "support/TestWorld.h"
 
-#include "platform/InputScript.h"
+#include "app/InputScript.h"
 #include "shell/CaptureScreenshot.h"
 #include "shell/TakeScreenshot.h"
 

@@ -2,9 +2,9 @@
 // A headless backend that has pixels: a camera renders to an image painted by a function of the
 // camera, and screenshots are noted instead of written, so the capture tools can be checked
 // without a window.
-#include "platform/Image.h"
-#include "platform/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/Image.h"
+#include "engine/World.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "shell/PlayerSettings.h"
 
-#include "platform/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/World.h"
 #include "rules/StoredSettings.h"
 #include "support/Run.h"
 

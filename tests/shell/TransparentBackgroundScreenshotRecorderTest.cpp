@@ -2,7 +2,7 @@
 #include "support/Run.h"
 #include "support/TestWorld.h"
 
-#include "platform/Rendering.h"
+#include "engine/Rendering.h"
 #include "shell/AddCaptureTools.h"
 #include "shell/CaptureScreenshot.h"
 #include "shell/TransparentBackgroundScreenshotRecorder.h"

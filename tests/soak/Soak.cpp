@@ -2,11 +2,11 @@
 // checks that every game ended (none went a minute of game time without a cleared gate), that no
 // error line was logged, that RSS grew by less than 1 MB after the first minute, and that the
 // store passes its integrity check.
+#include "app/App.h"
+#include "backends/desktop/DesktopBackend.h"
 #include "craft/ControlScript.h"
-#include "platform/App.h"
-#include "platform/Log.h"
-#include "platform/World.h"
-#include "platform/desktop/DesktopBackend.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "shell/Game.h"
 

@@ -1,6 +1,6 @@
 #include "support/TestWorld.h"
 
-#include "platform/InputScript.h"
+#include "app/InputScript.h"
 #include "shell/GameWideFields.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 // The least world that shows a behaviour: headless, a fixed 1/60 s clock, injectable input,
 // readable state, GUI calls, audio events and log lines.
-#include "platform/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/World.h"
 
 #include <functional>
 #include <string>

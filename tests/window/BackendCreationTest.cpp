@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopBackend.h"
+#include "backends/desktop/DesktopBackend.h"
 
 #include <gtest/gtest.h>
 

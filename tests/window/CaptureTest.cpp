@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "platform/Behaviour.h"
+#include "engine/Behaviour.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

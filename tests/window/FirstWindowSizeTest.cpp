@@ -1,4 +1,4 @@
-#include "platform/desktop/FirstWindowSize.h"
+#include "backends/desktop/FirstWindowSize.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // API opens it, its buttons and stick reach the input, and pulling it out lets go of everything.
 #include "WindowFixture.h"
 
-#include "platform/Input.h"
+#include "engine/Input.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
-#include "platform/Behaviour.h"
-#include "platform/desktop/SceneSamples.h"
+#include "backends/desktop/SceneSamples.h"
+#include "engine/Behaviour.h"
 
 namespace {
 // Pixels that are neither of the two colours but a mix of them, as a smoothed edge has.

@@ -1,6 +1,6 @@
-#include "platform/desktop/OpenAlAudio.h"
-#include "platform/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/desktop/OpenAlAudio.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/World.h"
 #include "scenes/Sounds.h"
 
 #include <gtest/gtest.h>

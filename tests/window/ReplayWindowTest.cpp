@@ -1,6 +1,6 @@
 // A game played in a window, at its real and uneven frame times, played again headless; and a
 // replay watched in a window.
-#include "platform/Replay.h"
+#include "app/Replay.h"
 #include "support/Run.h"
 
 #include <gtest/gtest.h>

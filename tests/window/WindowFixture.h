@@ -1,7 +1,7 @@
 #pragma once
 // A real desktop backend (offscreen under SDL_VIDEODRIVER=offscreen) with a world over it.
-#include "platform/World.h"
-#include "platform/desktop/DesktopBackend.h"
+#include "backends/desktop/DesktopBackend.h"
+#include "engine/World.h"
 
 #include <gtest/gtest.h>
 

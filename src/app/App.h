@@ -1,0 +1,63 @@
+#pragma once
+#include "app/CommandLine.h"
+#include "app/FrameStats.h"
+#include "app/Trace.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Backend;
+class ReplayPlayer;
+class ReplayRecorder;
+class World;
+struct Replay;
+
+// Makes the window backend, or returns null with the reason in error.
+using BackendFactory = std::function<std::unique_ptr<Backend>(const Options&, std::string& error)>;
+// Registers the game's scenes, templates and trace hooks; or, once the store is open, what is
+// chosen by what the store remembers (the game-services client).
+using GameInstaller = std::function<void(World&, const Options&)>;
+
+// One run: command line, backend, store, scripts, trace, then frames until the run is over. The
+// desktop steps it in a loop; the browser from its own main loop, one step a frame.
+class App {
+  public:
+    App(BackendFactory window, GameInstaller install, GameInstaller installServices = {});
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Readies the first frame; the exit status instead when the run ends before it.
+    std::optional<int> Start(int argc, const char* const* argv);
+    // One frame; false once the run is over.
+    bool Step();
+    // Writes the capture; the exit status.
+    int Finish();
+    // The running world, once Start has readied the first frame.
+    World& GetWorld() { return *world; }
+
+  private:
+    void KeepFirstReplay(const Replay& replay);
+    int FinishReplay();
+
+    BackendFactory window;
+    GameInstaller install;
+    GameInstaller installServices;
+    Options options;
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<ReplayPlayer> player; // with --replay
+    std::unique_ptr<World> world;
+    std::unique_ptr<ReplayRecorder> recorder;
+    bool replaySaved = false;
+    std::string replaySaveError;
+    Trace trace;
+    std::optional<FrameStats> stats; // with --benchmark
+    std::chrono::steady_clock::time_point started;
+};
+
+// The whole run in a loop. Returns the exit status.
+int RunApp(int argc, const char* const* argv, const BackendFactory& window, const GameInstaller& install,
+           const GameInstaller& installServices = {});

@@ -1,0 +1,101 @@
+#include "backends/desktop/Gamepads.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+namespace {
+KeyCode PadKey(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return KeyCode::PadA;
+    case SDL_CONTROLLER_BUTTON_B:
+        return KeyCode::PadB;
+    case SDL_CONTROLLER_BUTTON_START:
+        return KeyCode::PadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return KeyCode::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return KeyCode::PadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return KeyCode::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return KeyCode::PadDown;
+    default:
+        return KeyCode::None;
+    }
+}
+} // namespace
+
+Gamepads::Gamepads() {
+    available = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!available)
+        std::fprintf(stderr, "kelpira: warning: no gamepad support: %s\n", SDL_GetError());
+}
+
+Gamepads::~Gamepads() {
+    for (auto& [id, controller] : open)
+        SDL_GameControllerClose(controller);
+    if (available)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Gamepads::Add(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex))
+        return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller)
+        return;
+    int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (open.contains(id))
+        SDL_GameControllerClose(controller);
+    else
+        open[id] = controller;
+}
+
+void Gamepads::Remove(int instanceId, Input& input) {
+    auto found = open.find(instanceId);
+    if (found == open.end())
+        return;
+    SDL_GameControllerClose(found->second);
+    open.erase(found);
+    // Nothing stays held by a pad that is gone.
+    for (KeyCode key : {KeyCode::PadLeft, KeyCode::PadRight, KeyCode::PadUp, KeyCode::PadDown, KeyCode::PadA,
+                        KeyCode::PadB, KeyCode::PadStart})
+        input.KeyUp(key);
+    stickDirection = 0;
+}
+
+void Gamepads::Stick(int value, Input& input) {
+    int direction = value <= -StickThreshold ? -1 : value >= StickThreshold ? 1 : 0;
+    if (direction == stickDirection)
+        return;
+    if (stickDirection != 0)
+        input.KeyUp(stickDirection < 0 ? KeyCode::PadLeft : KeyCode::PadRight);
+    if (direction != 0)
+        input.KeyDown(direction < 0 ? KeyCode::PadLeft : KeyCode::PadRight);
+    stickDirection = direction;
+}
+
+bool Gamepads::Handle(const SDL_Event& event, Input& input) {
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        Add(event.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        Remove(event.cdevice.which, input);
+        return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+        input.KeyDown(PadKey(event.cbutton.button));
+        return true;
+    case SDL_CONTROLLERBUTTONUP:
+        input.KeyUp(PadKey(event.cbutton.button));
+        return true;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            Stick(event.caxis.value, input);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,216 @@
+#include "backends/desktop/GlScreen.h"
+
+#include "backends/desktop/DesktopGraphics.h"
+#include "backends/desktop/Gl.h"
+#include "backends/desktop/SceneSamples.h"
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cstdio>
+
+GlScreen::GlScreen() : graphics(std::make_unique<DesktopGraphics>()) {}
+
+GlScreen::~GlScreen() = default;
+
+namespace {
+bool FitsTheDriver(ScreenSize size, std::string& error) {
+    GLint largest = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    int side = std::min({largest, viewport[0], viewport[1]});
+    if (std::max(size.width, size.height) <= side)
+        return true;
+    error = "--size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+            " is more than the GL driver draws (" + std::to_string(side) + " a side at most)";
+    return false;
+}
+} // namespace
+
+bool GlScreen::Init(const std::string& fontPath, ScreenSize size, std::string& error) {
+    if (!FitsTheDriver(size, error))
+        return false;
+    if (!graphics->font.Open(fontPath, error) || !graphics->scene.Init(error) || !graphics->gui.Init(error))
+        return false;
+    graphics->frame.Resize(size.width, size.height);
+    ChooseSceneSamples();
+    return true;
+}
+
+void GlScreen::ChooseSceneSamples() {
+    GLint offered = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &offered);
+    sceneSamples = SceneSamples(offered);
+    if (sceneSamples == 1)
+        DrawWithoutMultisampling("the GL driver offers " + std::to_string(offered) +
+                                 " samples a pixel at most");
+}
+
+void GlScreen::DrawWithoutMultisampling(const std::string& reason) {
+    sceneSamples = 1;
+    graphics->multisampled.Release();
+    Report("no " + std::to_string(WantedSceneSamples) + "x multisampling (" + reason +
+           "): 3D edges are drawn unsmoothed");
+}
+
+void GlScreen::SetSmoothEdges(bool on) {
+    smoothEdges = on;
+    if (on || scene != &graphics->multisampled)
+        return;
+    // Mid-frame: what the cameras drew so far goes into the frame, where any later one draws.
+    FinishScene();
+    scene = &Target();
+    scene->SetDepth(true);
+    graphics->multisampled.Release();
+}
+
+size_t GlScreen::CachedMeshCount() const {
+    return graphics->scene.Meshes().Size();
+}
+
+size_t GlScreen::CachedTextureCount() const {
+    return graphics->textures.Size();
+}
+
+RenderTarget& GlScreen::Target() {
+    return activeCapture ? graphics->capture : graphics->frame;
+}
+
+float GlScreen::Scale() const {
+    return activeCapture ? static_cast<float>(activeCapture->scale) : 1.0f;
+}
+
+void GlScreen::BeginFrame(ScreenSize size) {
+    ++frame;
+    graphics->frame.Resize(size.width, size.height);
+    activeCapture = std::exchange(pendingCapture, std::nullopt);
+    RenderTarget& target = Target();
+    int scale = activeCapture ? activeCapture->scale : 1;
+    target.Resize(size.width * scale, size.height * scale);
+    scene = Multisampled() && PrepareMultisampled(target) ? &graphics->multisampled : &target;
+    // The scene's depth is the multisampled target's while there is one.
+    target.SetDepth(scene == &target);
+    sceneStarted = samplesAhead = false;
+}
+
+bool GlScreen::PrepareMultisampled(const RenderTarget& like) {
+    if (graphics->multisampled.Resize(like.Width(), like.Height(), sceneSamples))
+        return true;
+    DrawWithoutMultisampling("the driver cannot draw into a multisampled framebuffer");
+    return false;
+}
+
+// The frame's scene starts black, unless its first camera clears colour and depth itself.
+void GlScreen::StartScene(const Camera* first) {
+    if (sceneStarted)
+        return;
+    sceneStarted = true;
+    samplesAhead = scene != &Target();
+    if (first && first->clearMode == ClearMode::SolidColor)
+        return;
+    scene->Bind();
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Before the frame target is drawn on or read: the cameras' samples are resolved into it once,
+// however many cameras drew (each one after the first draws over the samples).
+void GlScreen::FinishScene() {
+    if (!scene)
+        return;
+    StartScene(nullptr);
+    if (std::exchange(samplesAhead, false))
+        scene->ResolveInto(Target());
+}
+
+void GlScreen::DrawCamera(World& world, Camera& camera) {
+    frameWorld = &world;
+    StartScene(&camera);
+    scene->Bind();
+    graphics->scene.Draw(world, camera, scene->Width(), scene->Height(), Scale(), frame);
+    samplesAhead = scene != &Target();
+}
+
+void GlScreen::DrawGui(const std::vector<GuiCall>& calls) {
+    FinishScene();
+    RenderTarget& target = Target();
+    target.Bind();
+    graphics->gui.Draw(calls, target.Width(), target.Height(), Scale(), frame);
+}
+
+void GlScreen::EndFrame() {
+    FinishScene();
+    if (activeCapture)
+        FinishCapture();
+    graphics->scene.Sweep(frame);
+    graphics->textures.Sweep(frame);
+    frameWorld = nullptr;
+}
+
+void GlScreen::FinishCapture() {
+    RenderTarget &capture = graphics->capture, &screen = graphics->frame;
+    std::string error;
+    if (!capture.ReadAll().WritePng(activeCapture->path, error))
+        Report("screenshot not written: " + error);
+    // The screen shows the same frame, brought down to its size.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, capture.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen.Framebuffer());
+    glBlitFramebuffer(0, 0, capture.Width(), capture.Height(), 0, 0, screen.Width(), screen.Height(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    activeCapture.reset();
+}
+
+void GlScreen::Report(const std::string& warning) {
+    if (frameWorld)
+        frameWorld->GetLog().Warning(warning);
+    else
+        std::fprintf(stderr, "kelpira: warning: %s\n", warning.c_str());
+}
+
+void GlScreen::Present(ScreenSize size) {
+    const RenderTarget& screen = graphics->frame;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.width, size.height);
+    glBlitFramebuffer(0, 0, screen.Width(), screen.Height(), 0, 0, size.width, size.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+Image GlScreen::RenderCameraToImage(World& world, Camera& camera, ScreenSize size) {
+    BoundTargetGuard keep;
+    RenderTarget& image = graphics->image;
+    image.Resize(size.width, size.height);
+    image.Bind();
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    graphics->scene.Draw(world, camera, image.Width(), image.Height(), 1, frame);
+    return image.ReadAll();
+}
+
+Image GlScreen::ReadScreen(Rect rect) {
+    BoundTargetGuard keep;
+    FinishScene();
+    return graphics->frame.Read(rect);
+}
+
+bool GlScreen::RequestCapture(const std::filesystem::path& path, int scale, ScreenSize size,
+                              std::string& error) {
+    if (scale < 1) {
+        error = "the screenshot scale must be 1 or more";
+        return false;
+    }
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (static_cast<long>(std::max(size.width, size.height)) * scale > largest) {
+        error = "a screenshot at " + std::to_string(scale) + "x is larger than the GPU can draw";
+        return false;
+    }
+    std::error_code ignored;
+    if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ignored)) {
+        error = "no such folder: " + path.parent_path().string();
+        return false;
+    }
+    pendingCapture = Capture{path, scale};
+    return true;
+}

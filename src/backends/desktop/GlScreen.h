@@ -1,0 +1,74 @@
+#pragma once
+#include "engine/Backend.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DesktopGraphics;
+
+// A frame drawn with the GL renderer, shared by the desktop and browser backends: the scene and
+// the GUI go into an offscreen framebuffer first, so the last frame can be read back after it
+// was presented, and a screenshot frame is drawn at an integer scale. The cameras draw into a
+// multisampled framebuffer where the driver offers 4x, resolved before the GUI goes on top; a
+// screenshot drawn larger than the window is smooth enough without it.
+class GlScreen {
+  public:
+    GlScreen();
+    ~GlScreen();
+    GlScreen(const GlScreen&) = delete;
+    GlScreen& operator=(const GlScreen&) = delete;
+
+    // Needs the GL context current; false, with the reason, when the font or a program fails.
+    bool Init(const std::string& fontPath, ScreenSize size, std::string& error);
+
+    void BeginFrame(ScreenSize size);
+    void DrawCamera(World& world, Camera& camera);
+    void DrawGui(const std::vector<GuiCall>& calls);
+    void EndFrame();
+    // Copies the frame onto the default framebuffer.
+    void Present(ScreenSize size);
+
+    Image RenderCameraToImage(World& world, Camera& camera, ScreenSize size);
+    Image ReadScreen(Rect rect);
+    // The frame being rendered at the next EndFrame is written to the path, scaled.
+    bool RequestCapture(const std::filesystem::path& path, int scale, ScreenSize size, std::string& error);
+
+    // Off draws the cameras one sample a pixel from the next frame on; on again goes back to the
+    // samples the driver offers.
+    void SetSmoothEdges(bool on);
+    // The samples a pixel of a window-sized frame's 3D scene.
+    int SceneSamplesDrawn() const { return smoothEdges ? sceneSamples : 1; }
+
+    size_t CachedMeshCount() const;
+    size_t CachedTextureCount() const;
+
+  private:
+    struct Capture {
+        std::filesystem::path path;
+        int scale = 1;
+    };
+    class RenderTarget& Target();
+    float Scale() const;
+    void ChooseSceneSamples();
+    bool Multisampled() const { return SceneSamplesDrawn() > 1 && Scale() == 1; }
+    bool PrepareMultisampled(const class RenderTarget& like);
+    void StartScene(const Camera* first);
+    void FinishScene();
+    void DrawWithoutMultisampling(const std::string& reason);
+    void FinishCapture();
+    void Report(const std::string& warning);
+
+    std::unique_ptr<DesktopGraphics> graphics;
+    std::optional<Capture> pendingCapture;
+    std::optional<Capture> activeCapture;
+    World* frameWorld = nullptr;   // the world of the frame being drawn, for its log
+    RenderTarget* scene = nullptr; // where this frame's cameras draw: the frame target or the samples
+    bool sceneStarted = false;     // this frame's first clear is done
+    bool samplesAhead = false;     // the samples hold a view that the frame target lacks
+    uint64_t frame = 0;
+    int sceneSamples = 1; // what the driver can draw
+    bool smoothEdges = true;
+};

@@ -1,0 +1,188 @@
+#include "backends/web/WebApp.h"
+
+#include "backends/web/WebBackend.h"
+#include "engine/Json.h"
+#include "engine/TextMetrics.h"
+#include "engine/World.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr const char* StoreFolder = "/kelpira";
+constexpr const char* Canvas = "#canvas";
+constexpr size_t FrameTimesKept = 1 << 14;
+
+// clang-format off
+// (JavaScript: the formatter would take it for C++.)
+
+// Calls back kelpira_store_loaded(1) once the folder holds what IndexedDB kept, or (0) when the
+// browser refuses storage (the folder then lives in memory only).
+EM_JS(void, LoadStoreFolder, (const char* folder), {
+    const path = UTF8ToString(folder);
+    const refused = function(reason) {
+        console.warn("kelpira: the browser keeps no storage (" + reason + "); scores last for this visit only");
+        _kelpira_store_loaded(0);
+    };
+    try {
+        FS.mkdir(path);
+        if (typeof indexedDB === "undefined")
+            return refused("no IndexedDB");
+        FS.mount(IDBFS, {}, path);
+        FS.syncfs(true, function(error) { error ? refused(String(error)) : _kelpira_store_loaded(1); });
+    } catch (error) {
+        refused(String(error));
+    }
+});
+
+// Writes the folder back to IndexedDB; calls back kelpira_store_saved(ok).
+EM_JS(void, SaveStoreFolder, (), {
+    FS.syncfs(false, function(error) {
+        if (error)
+            console.warn("kelpira: the store was not saved to the browser: " + error);
+        _kelpira_store_saved(error ? 0 : 1);
+    });
+});
+// clang-format on
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The run in the page, alive until the page closes.
+class BrowserRun {
+  public:
+    explicit BrowserRun(const GameInstaller& install)
+        : app([](const Options&,
+                 std::string& error) { return WebBackend::Create(Canvas, GuiFontPath(), error); },
+              [this, install](World& world, const Options& options) {
+                  install(world, options);
+                  this->world = &world;
+              }) {
+        frameTimes.reserve(FrameTimesKept);
+    }
+
+    void Begin(bool persistent) {
+        this->persistent = persistent;
+        std::vector<std::string> words{"kelpira", "--touch", "--data-dir", StoreFolder};
+        for (std::string& word :
+             Words(emscripten_run_script_string("new URLSearchParams(location.search).get('args') || ''")))
+            words.push_back(std::move(word));
+        std::vector<const char*> argv;
+        for (const std::string& word : words)
+            argv.push_back(word.c_str());
+        if (auto exit = app.Start(static_cast<int>(argv.size()), argv.data())) {
+            std::fprintf(stderr, "kelpira: the game did not start (exit status %d)\n", *exit);
+            return;
+        }
+        WatchStore();
+        emscripten_set_main_loop_arg([](void* run) { static_cast<BrowserRun*>(run)->Frame(); }, this, 0,
+                                     false);
+    }
+
+    void Saved() { saving = false; }
+
+    const std::string& State() {
+        JsonWriter json;
+        json.BeginObject();
+        if (world) {
+            json.Field("frame", static_cast<unsigned long long>(world->GetClock().Frame()))
+                .Field("scene", world->ActiveScene());
+            json.Key("state").BeginObject();
+            if (world->GetTraceHooks().writeState)
+                world->GetTraceHooks().writeState(json);
+            json.EndObject();
+        }
+        json.EndObject();
+        state = json.Text();
+        return state;
+    }
+
+    // Every committed write to the store, the leaderboard's too, is saved at the end of its frame.
+    void WatchStore() {
+        if (sqlite3* db = world->GetStore().Database())
+            sqlite3_commit_hook(
+                db,
+                [](void* run) {
+                    static_cast<BrowserRun*>(run)->written = true;
+                    return 0;
+                },
+                this);
+    }
+
+    // Milliseconds that each frame's step took since the last call, as a JSON array.
+    const std::string& TakeFrameTimes() {
+        JsonWriter json;
+        json.BeginArray();
+        for (double ms : frameTimes)
+            json.Value(ms);
+        json.EndArray();
+        frameTimes.clear();
+        state = json.Text();
+        return state;
+    }
+
+  private:
+    void Frame() {
+        double began = emscripten_get_now();
+        bool going = app.Step();
+        if (frameTimes.size() < frameTimes.capacity())
+            frameTimes.push_back(emscripten_get_now() - began);
+        if (!going) {
+            emscripten_cancel_main_loop();
+            app.Finish();
+        }
+        if (persistent && written && !saving) {
+            written = false;
+            saving = true;
+            SaveStoreFolder();
+        }
+    }
+
+    App app;
+    World* world = nullptr;
+    std::string state;
+    std::vector<double> frameTimes; // for the page's benchmark
+    bool persistent = false;
+    bool written = false; // a commit since the last save began
+    bool saving = false;
+};
+
+BrowserRun* run = nullptr;
+} // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void kelpira_store_loaded(int persistent) {
+    run->Begin(persistent != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelpira_store_saved(int) {
+    run->Saved();
+}
+
+// The game-wide state of this frame as JSON, for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* kelpira_state() {
+    return run ? run->State().c_str() : "{}";
+}
+
+// The time each frame's step took since the last call (the first 16384), for benchmarks.
+EMSCRIPTEN_KEEPALIVE const char* kelpira_take_frame_times() {
+    return run ? run->TakeFrameTimes().c_str() : "[]";
+}
+}
+
+int RunInBrowser(const GameInstaller& install) {
+    run = new BrowserRun(install);
+    LoadStoreFolder(StoreFolder);
+    return 0;
+}

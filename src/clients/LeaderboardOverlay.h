@@ -1,0 +1,53 @@
+#pragma once
+// The leaderboard screen that the game-services clients draw over the current scene: a title,
+// up to ten rows (rank, score, a third column such as a date or a name) and the player's own row
+// or a line in its place. It takes all input while shown and closes on Escape or a tap.
+#include "engine/Gui.h"
+#include "engine/Image.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class World;
+
+struct LeaderboardRow {
+    std::string rank;
+    std::string score;
+    std::string detail;
+};
+
+class LeaderboardOverlay {
+  public:
+    explicit LeaderboardOverlay(World& world);
+
+    // Rows best first; an empty own rank draws ownLine in its place.
+    void Show(std::vector<LeaderboardRow> rows, LeaderboardRow own, std::string ownLine);
+    // A line in place of the rows, while they load or when they cannot be had.
+    void ShowMessage(std::string message);
+    bool IsShown() const { return shown; }
+    // A line under the rows that Return, or a tap on it, acts on: the board closes, then act runs.
+    // A tap elsewhere still closes the board.
+    void SetAction(std::string line, std::function<void()> act);
+
+    void OnFrame();
+    void OnGui();
+
+    static constexpr size_t RowsShown = 10;
+
+  private:
+    void Text(Rect rect, const std::string& text, const char* style, float divisor, TextAlignment alignment);
+    void DrawRow(float top, const LeaderboardRow& row);
+    Rect ActionRect() const;
+
+    World& world;
+    std::shared_ptr<Texture> backdrop;
+    bool shown = false;
+    std::string message;
+    std::vector<LeaderboardRow> rows;
+    LeaderboardRow own;
+    std::string ownLine;
+    std::string actionLine;
+    std::function<void()> action;
+};

@@ -1,0 +1,324 @@
+#include "clients/online/OnlineGameServices.h"
+
+#include "clients/LocalGameServices.h"
+#include "clients/online/ScoreProtocol.h"
+#include "clients/online/TextSettings.h"
+#include "engine/World.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+int64_t SystemSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+LeaderboardRow RowOf(std::string rank, const OnlineEntry& entry) {
+    return {std::move(rank), GroupDigits(entry.score), entry.name};
+}
+
+ServiceAddress AddressOf(const std::string& url) {
+    std::string error;
+    std::optional<ServiceAddress> address = ServiceAddress::Parse(url, error);
+    if (!address)
+        throw std::invalid_argument(error);
+    return *address;
+}
+} // namespace
+
+OnlineGameServices::OnlineGameServices(World& world, const std::string& url, std::string environmentName,
+                                       SecondsClock now, std::chrono::milliseconds requestTime)
+    : world(world), url(url), environmentName(std::move(environmentName)),
+      now(now ? std::move(now) : SystemSeconds), record(world.GetStore(), url), outbox(world.GetStore(), url),
+      overlay(world), nameScreen(world), http(AddressOf(url), this->now, requestTime) {}
+
+// The worker, destroyed first, then finds its call under way ended and stops: no wait on the
+// network. What was not sent stays in the outbox.
+OnlineGameServices::~OnlineGameServices() {
+    http.Cancel();
+}
+
+std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url,
+                                                           std::string environmentName,
+                                                           OnlineGameServices::SecondsClock now,
+                                                           std::chrono::milliseconds requestTime) {
+    auto client = std::make_shared<OnlineGameServices>(world, std::move(url), std::move(environmentName),
+                                                       std::move(now), requestTime);
+    world.AddClientHooks(client);
+    return client;
+}
+
+void OnlineGameServices::Activate() {
+    if (activated)
+        return;
+    activated = true;
+    if (!outbox.Open())
+        world.GetLog().Warning(
+            "game services: cannot keep unsent scores in the store; they wait for this run only");
+    player = record.Load();
+}
+
+std::optional<std::string> OnlineGameServices::ChosenName() {
+    std::string stored = StoredText(world.GetStore(), NameSetting);
+    if (!stored.empty())
+        return stored;
+    if (!environmentName.empty())
+        return environmentName;
+    return std::nullopt;
+}
+
+std::string OnlineGameServices::NameForBoards() {
+    return ChosenName().value_or(DefaultName);
+}
+
+void OnlineGameServices::AskName(std::function<void()> then) {
+    nameScreen.Ask(NameForBoards(), [this, then = std::move(then)](std::optional<std::string> given) {
+        bool changed = given && *given != NameForBoards();
+        // Kept or not, it is settled: the player is not asked again.
+        StoreText(world.GetStore(), NameSetting, given.value_or(NameForBoards()));
+        if (changed && player)
+            Rename(*given);
+        then();
+    });
+}
+
+void OnlineGameServices::Rename(const std::string& name) {
+    worker.Post([this, name, signer = *player]() -> NetworkWorker::Continuation {
+        std::string error;
+        std::optional<std::string> shown = http.Rename(signer, name, error);
+        return [this, shown, error] {
+            if (shown)
+                world.GetLog().Info("game services: the boards now show the name " + *shown);
+            else
+                world.GetLog().Warning("game services: the name was not changed on the boards: " + error);
+        };
+    });
+}
+
+void OnlineGameServices::SignIn(std::function<void(bool)> done) {
+    if (!activated || player) {
+        world.RunLater([done = std::move(done), signedIn = player.has_value()] {
+            if (done)
+                done(signedIn);
+        });
+        if (player && now() >= nextRetry)
+            StartRound();
+        return;
+    }
+    RequestPlayer(std::move(done));
+}
+
+void OnlineGameServices::RequestPlayer(std::function<void(bool)> done) {
+    if (signingIn) {
+        world.RunLater([done = std::move(done)] {
+            if (done)
+                done(false);
+        });
+        return;
+    }
+    signingIn = true;
+    worker.Post([this, name = NameForBoards(), done = std::move(done)]() -> NetworkWorker::Continuation {
+        std::string error;
+        std::optional<OnlinePlayer> made = http.SignIn(name, error);
+        return [this, done, made, error] {
+            signingIn = false;
+            if (made) {
+                player = made;
+                if (!record.Save(*made))
+                    world.GetLog().Warning(
+                        "game services: cannot store the online player; signed in for this run only");
+                StartRound();
+            } else {
+                world.GetLog().Warning("game services: sign-in failed: " + error);
+                BackOff();
+            }
+            if (done)
+                done(made.has_value());
+        };
+    });
+}
+
+void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
+                                     std::function<void(bool)> done) {
+    lastLeaderboardId = leaderboardId;
+    double seconds = world.GetClock().Now() - world.SceneLoadedAt();
+    PendingScore pending{score_protocol::RandomHex(16), leaderboardId, score, seconds};
+    if (!outbox.Add(pending) && activated)
+        world.GetLog().Warning("game services: cannot store the score; it waits for this run only");
+    // The first online report waits for the player's name.
+    if (activated && !ChosenName()) {
+        if (done)
+            reportCallbacks[pending.key] = std::move(done);
+        if (!nameScreen.IsShown())
+            AskName([this] { player ? StartRound() : RequestPlayer(nullptr); });
+        return;
+    }
+    if (!player) {
+        world.GetLog().Warning("game services: not signed in; the score waits to be sent");
+        world.RunLater([done = std::move(done)] {
+            if (done)
+                done(false);
+        });
+        return;
+    }
+    if (done)
+        reportCallbacks[pending.key] = std::move(done);
+    // A new score is a moment to try again, even while the rounds wait longer.
+    if (!sending)
+        StartRound();
+}
+
+void OnlineGameServices::StartRound() {
+    triedThisRound.clear();
+    SendNext();
+}
+
+void OnlineGameServices::SendNext() {
+    if (sending || !player)
+        return;
+    for (const PendingScore& score : outbox.Pending()) {
+        if (triedThisRound.contains(score.key))
+            continue;
+        sending = score.key;
+        worker.Post([this, score, signer = *player]() -> NetworkWorker::Continuation {
+            std::string reason;
+            Delivery delivery = http.Report(signer, score, reason);
+            return [this, score, delivery, reason] { Delivered(score, delivery, reason); };
+        });
+        return;
+    }
+}
+
+void OnlineGameServices::Delivered(const PendingScore& score, Delivery delivery, const std::string& reason) {
+    sending.reset();
+    triedThisRound.insert(score.key);
+    Answer(score.key, delivery == Delivery::Counted);
+    switch (delivery) {
+    case Delivery::Counted:
+        outbox.Remove(score.key);
+        retryDelay = RetrySeconds;
+        SendNext();
+        break;
+    case Delivery::Refused:
+        outbox.Remove(score.key);
+        world.GetLog().Warning("game services: the score " + std::to_string(score.score) +
+                               " was refused: " + reason);
+        SendNext();
+        break;
+    case Delivery::UnknownPlayer:
+        // The service has forgotten this player: sign in afresh, then send again.
+        world.GetLog().Warning("game services: " + reason + "; signing in again");
+        player.reset();
+        record.Forget();
+        BackOff();
+        break;
+    case Delivery::NotNow:
+        world.GetLog().Warning("game services: " + reason + "; the score waits, to be sent again in " +
+                               std::to_string(retryDelay) + " s");
+        BackOff();
+        break;
+    }
+}
+
+void OnlineGameServices::BackOff() {
+    nextRetry = now() + retryDelay;
+    retryDelay = std::min(retryDelay * 2, MaxRetrySeconds);
+    auto waiting = std::move(reportCallbacks);
+    reportCallbacks.clear();
+    for (auto& [key, done] : waiting)
+        done(false);
+}
+
+void OnlineGameServices::Answer(const std::string& key, bool reported) {
+    auto callback = reportCallbacks.find(key);
+    if (callback == reportCallbacks.end())
+        return;
+    auto done = std::move(callback->second);
+    reportCallbacks.erase(callback);
+    done(reported);
+}
+
+void OnlineGameServices::OnFrame() {
+    worker.Deliver();
+    nameScreen.OnFrame();
+    overlay.OnFrame();
+    if (!activated || sending || signingIn || now() < nextRetry)
+        return;
+    nextRetry = now() + retryDelay;
+    if (outbox.Pending().empty())
+        return;
+    if (player)
+        StartRound();
+    else if (ChosenName())
+        RequestPlayer(nullptr);
+}
+
+void OnlineGameServices::LoadOwnScore(const std::string& leaderboardId,
+                                      std::function<void(const LeaderboardScores&)> done) {
+    lastLeaderboardId = leaderboardId;
+    if (!player) {
+        world.RunLater([done = std::move(done), leaderboardId] {
+            if (done)
+                done({false, leaderboardId, {}});
+        });
+        return;
+    }
+    worker.Post(
+        [this, leaderboardId, id = player->id, done = std::move(done)]() -> NetworkWorker::Continuation {
+            auto entry = http.EntryOf(leaderboardId, id);
+            LeaderboardScores result{entry.has_value(), leaderboardId, {}};
+            if (entry && *entry)
+                result.own = {id, GroupDigits((*entry)->score)};
+            return [done, result] {
+                if (done)
+                    done(result);
+            };
+        });
+}
+
+void OnlineGameServices::ShowLeaderboard() {
+    if (!activated) {
+        world.GetLog().Warning("game services: not activated, no leaderboard to show");
+        return;
+    }
+    if (lastLeaderboardId.empty()) {
+        overlay.ShowMessage("The online leaderboard cannot be reached");
+        return;
+    }
+    // Where a player expects to give a name: the first time the board opens.
+    if (!ChosenName())
+        AskName([this] { ShowBoard(); });
+    else
+        ShowBoard();
+}
+
+void OnlineGameServices::ShowBoard() {
+    overlay.ShowMessage("Loading...");
+    overlay.SetAction("Return or tap here to change your name", [this] { AskName([this] { ShowBoard(); }); });
+    std::string id = player ? player->id : "";
+    worker.Post([this, board = lastLeaderboardId, id]() -> NetworkWorker::Continuation {
+        auto top = http.Top(board, static_cast<int>(LeaderboardOverlay::RowsShown));
+        std::optional<std::optional<OnlineEntry>> own;
+        if (top && !id.empty())
+            own = http.EntryOf(board, id);
+        return [this, top, own] { ShowLoadedBoard(top, own); };
+    });
+}
+
+void OnlineGameServices::ShowLoadedBoard(const std::optional<std::vector<OnlineEntry>>& top,
+                                         const std::optional<std::optional<OnlineEntry>>& own) {
+    if (!overlay.IsShown())
+        return; // closed while it loaded
+    if (!top) {
+        overlay.ShowMessage("The online leaderboard cannot be reached");
+        return;
+    }
+    std::vector<LeaderboardRow> rows;
+    for (const OnlineEntry& entry : *top)
+        rows.push_back(RowOf(std::to_string(entry.rank) + ".", entry));
+    if (own && *own)
+        overlay.Show(std::move(rows), RowOf("You: " + std::to_string((*own)->rank) + ".", **own), "");
+    else
+        overlay.Show(std::move(rows), {}, player ? "You: no score yet" : "You: not signed in");
+}

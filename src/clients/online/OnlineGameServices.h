@@ -1,0 +1,109 @@
+#pragma once
+// The game-services client for a score service: sign-in makes a player there once and keeps the
+// id and token in the store; every score goes into the outbox first and is sent with its
+// idempotency key until the service has counted it (or refused it in its own words), so none is
+// lost offline and none counted twice. The outbox is sent one score after another; the first that
+// does not get through ends the round, and the next round waits longer each time, up to
+// MaxRetrySeconds. The network is a worker's; callbacks and the store are the main thread's,
+// during a later frame. Dropping the client ends its network call under way at once.
+#include "clients/LeaderboardOverlay.h"
+#include "clients/PlayerNameOverlay.h"
+#include "clients/online/NetworkWorker.h"
+#include "clients/online/PlayerRecord.h"
+#include "clients/online/ScoreOutbox.h"
+#include "clients/online/ScoresHttp.h"
+#include "engine/GameServices.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+class World;
+
+class OnlineGameServices : public GameServicesClient {
+  public:
+    using SecondsClock = ScoresHttp::SecondsClock; // wall-clock seconds; called on both threads
+
+    // The address must be one that ServiceAddress::Parse takes. The environment's name, when not
+    // empty, is the player's until the player gives another.
+    OnlineGameServices(World& world, const std::string& url, std::string environmentName, SecondsClock now,
+                       std::chrono::milliseconds requestTime = ScoresHttp::RequestTime);
+    ~OnlineGameServices() override;
+
+    void Activate() override;
+    void SignIn(std::function<void(bool signedIn)> done) override;
+    void LoadOwnScore(const std::string& leaderboardId,
+                      std::function<void(const LeaderboardScores&)> done) override;
+    void ReportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> done) override;
+    void ShowLeaderboard() override;
+
+    bool IsLeaderboardShown() const { return overlay.IsShown(); }
+    bool IsNameScreenShown() const { return nameScreen.IsShown(); }
+    size_t ScoresWaiting() const { return outbox.Pending().size(); }
+    bool IsIdle() { return worker.IsIdle(); }
+
+    // The world's hooks.
+    void OnFrame();
+    void OnOverlayGui() {
+        overlay.OnGui();
+        nameScreen.OnGui();
+    }
+
+    // How soon the outbox is tried again while scores wait in it, and how long the wait grows
+    // to while the service stays out of reach.
+    static constexpr int64_t RetrySeconds = 15;
+    static constexpr int64_t MaxRetrySeconds = 960;
+
+    // The stored setting of the name the player gave.
+    static constexpr const char* NameSetting = "PlayerName";
+    // The name of a player who never gave one.
+    static constexpr const char* DefaultName = "Player";
+
+  private:
+    // The name the player gave, or the environment's; none before either.
+    std::optional<std::string> ChosenName();
+    std::string NameForBoards();
+    // The name screen; then, whatever the player did, the name is settled and then runs.
+    void AskName(std::function<void()> then);
+    void Rename(const std::string& name);
+    void ShowBoard();
+    void RequestPlayer(std::function<void(bool)> done);
+    void StartRound();
+    void SendNext();
+    void Delivered(const PendingScore& score, Delivery delivery, const std::string& reason);
+    // The round ended short: the scores not sent wait longer for the next one.
+    void BackOff();
+    void Answer(const std::string& key, bool reported);
+    void ShowLoadedBoard(const std::optional<std::vector<OnlineEntry>>& top,
+                         const std::optional<std::optional<OnlineEntry>>& own);
+
+    World& world;
+    std::string url;
+    std::string environmentName;
+    SecondsClock now;
+    bool activated = false;
+    PlayerRecord record;
+    ScoreOutbox outbox;
+    std::optional<OnlinePlayer> player;
+    bool signingIn = false;
+    std::optional<std::string> sending; // idempotency key of the score on its way
+    std::set<std::string> triedThisRound;
+    std::map<std::string, std::function<void(bool)>> reportCallbacks; // by idempotency key
+    std::string lastLeaderboardId;
+    int64_t nextRetry = 0;
+    int64_t retryDelay = RetrySeconds;
+    LeaderboardOverlay overlay;
+    PlayerNameOverlay nameScreen;
+    ScoresHttp http;      // the worker's alone
+    NetworkWorker worker; // last: it stops before the rest goes
+};
+
+// The client for a world, hooked into its frames and its overlay pass.
+std::shared_ptr<OnlineGameServices>
+MakeOnlineGameServices(World& world, std::string url, std::string environmentName,
+                       OnlineGameServices::SecondsClock now = {},
+                       std::chrono::milliseconds requestTime = ScoresHttp::RequestTime);

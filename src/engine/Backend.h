@@ -1,0 +1,86 @@
+#pragma once
+#include "engine/Image.h"
+#include "engine/Math.h"
+#include "engine/TextMetrics.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class AudioDevice;
+class Camera;
+class Input;
+class World;
+struct GuiCall;
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    // What GUI sizes are taken from: the height, or in portrait the width.
+    int ShorterSide() const { return width < height ? width : height; }
+};
+
+// What a run needs of its surroundings: a screen, events, drawing, sound. The desktop backend
+// brings a real window; the headless one keeps time exactly and draws nothing.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    virtual ScreenSize Screen() const = 0;
+    // Feeds this frame's events into the input; false when the player asked to quit.
+    virtual bool PollEvents(Input& input) = 0;
+    // Seconds of game time that this frame advances.
+    virtual double FrameDelta() = 0;
+    virtual AudioDevice& Audio() = 0;
+    // The font the GUI's texts are measured with, the one they are drawn in; null when unreadable.
+    virtual const TextMetrics* Text() const { return TextMetrics::GuiFont(); }
+    // A window's fullscreen state; a backend without a window keeps the wish only.
+    virtual bool IsFullscreen() const { return fullscreenWish; }
+    virtual void SetFullscreen(bool value) { fullscreenWish = value; }
+    // A window's size in its own units, for remembering it; a backend without one has the screen.
+    virtual ScreenSize WindowSize() const { return Screen(); }
+    virtual void ResizeWindow(ScreenSize /*size*/) {}
+    // The 3D scene multisampled where the renderer offers it, or one sample a pixel; a backend
+    // that draws nothing keeps the wish only.
+    bool SmoothEdges() const { return smoothEdgesWish; }
+    virtual void SetSmoothEdges(bool on) { smoothEdgesWish = on; }
+
+    // A window that leaves frames undrawn when nobody sees them or nothing moves (IdleFrames): a
+    // backend without one draws, or records, every frame as it comes.
+    virtual bool SkipsIdleFrames() const { return false; }
+    // Minimised or hidden.
+    virtual bool IsHidden() const { return false; }
+    // Whether the last PollEvents brought anything (an input, a window or system event).
+    virtual bool EventsArrived() const { return false; }
+    // In place of a frame's drawing and presenting: waits until an event comes, at most this long.
+    virtual void WaitForEvents(double /*seconds*/) {}
+    // A text field over area that the platform edits itself, where it has one (the page's input
+    // box, for a phone's keyboard); its text comes back as Input::EditedText until EndTextEntry.
+    // Elsewhere typed keys come as Input::TypedText.
+    virtual void BeginTextEntry(Rect /*area*/, const std::string& /*text*/) {}
+    virtual void EndTextEntry() {}
+
+    virtual void BeginRender() {}
+    virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}
+    virtual void DrawGui(const std::vector<GuiCall>& /*calls*/) {}
+    virtual void EndRender() {}
+    virtual void Present(int /*targetFrameRate*/) {}
+    // Draw calls issued so far (0 for a backend that draws nothing).
+    virtual uint64_t DrawCalls() const { return 0; }
+
+    // Pixels, where the backend has them.
+    virtual bool HasPixels() const { return false; }
+    virtual Image RenderCameraToImage(World& /*world*/, Camera& /*camera*/) { return {}; }
+    // The last rendered frame, bottom-left origin rectangle in screen pixels; empty without pixels.
+    virtual Image ReadScreen(Rect /*rect*/) { return {}; }
+    // Writes the frame being rendered at the next EndRender, scaled by an integer factor.
+    virtual bool CaptureScreenshot(const std::filesystem::path& /*path*/, int /*scale*/, std::string& error) {
+        error = "this backend has no pixels";
+        return false;
+    }
+
+  private:
+    bool fullscreenWish = false;
+    bool smoothEdgesWish = true;
+};

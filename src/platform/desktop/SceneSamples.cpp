@@ -1,5 +1,0 @@
-#include "platform/desktop/SceneSamples.h"
-
-int SceneSamples(int offered) {
-    return offered >= WantedSceneSamples ? WantedSceneSamples : 1;
-}

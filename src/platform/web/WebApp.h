@@ -1,9 +1,0 @@
-#pragma once
-#include "platform/App.h"
-
-// The game in a page. The store's folder is first loaded from the browser's IndexedDB, then the
-// app runs one step per browser frame, and every committed write to the store is saved back at
-// the end of its frame. A browser that refuses storage gets a store for this visit only, and one
-// console line says so. Words from the page address (?args=--seed%201) are added to the command
-// line. Returns at once; the browser then drives the run.
-int RunInBrowser(const GameInstaller& install);
