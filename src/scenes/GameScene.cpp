@@ -23,6 +23,7 @@
 #include "screens/GUI_Game.h"
 #include "screens/LifeCounter.h"
 #include "screens/PauseScreen.h"
+#include "screens/SettingsScreen.h"
 #include "services/RewardedVideoScript.h"
 #include "services/ShowAds.h"
 #include "shell/AddCaptureTools.h"
@@ -269,7 +270,12 @@ void BuildDisplay(World& world, Camera& camera) {
     display.Add<RewardedVideoScript>();
     display.Add<LifeCounter>().SphereIcon = screenart::LifeIcon();
     display.Add<ControlsHint>();
-    display.Add<PauseScreen>().ClickSound = &click;
+    auto& settings = display.Add<SettingsScreen>();
+    settings.ClickSound = &click;
+    settings.OpensByGear = false;
+    auto& pause = display.Add<PauseScreen>();
+    pause.ClickSound = &click;
+    pause.Settings = &settings;
 }
 
 void BuildCourse(World& world, Camera& camera, const GameMaterials& looks) {
