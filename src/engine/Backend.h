@@ -56,6 +56,10 @@ class Backend {
     // In place of a frame's drawing and presenting: waits until an event comes, at most this long.
     virtual void WaitForEvents(double /*seconds*/) {}
 
+    // The mouse pointer over the window; a backend without one keeps the wish only.
+    bool PointerShown() const { return pointerWish; }
+    virtual void ShowPointer(bool shown) { pointerWish = shown; }
+
     virtual void BeginRender() {}
     virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}
     virtual void DrawGui(const std::vector<GuiCall>& /*calls*/) {}
@@ -78,4 +82,5 @@ class Backend {
   private:
     bool fullscreenWish = false;
     bool smoothEdgesWish = true;
+    bool pointerWish = true;
 };

@@ -185,6 +185,7 @@ std::optional<Vec2> Input::LiftedTouch() const {
 void Input::BeginFrame() {
     wentDown.clear();
     focusLost = false;
+    pointerMoved = false;
     blocked = false;
     handedOnConfirm = false;
     std::erase_if(touches, [](const Touch& touch) { return touch.phase == TouchPhase::Ended; });

@@ -23,6 +23,7 @@
 #include "screens/GUI_Game.h"
 #include "screens/LifeCounter.h"
 #include "screens/PauseScreen.h"
+#include "screens/PointerDuringPlay.h"
 #include "screens/SettingsScreen.h"
 #include "services/RewardedVideoScript.h"
 #include "services/ShowAds.h"
@@ -276,6 +277,7 @@ void BuildDisplay(World& world, Camera& camera) {
     auto& pause = display.Add<PauseScreen>();
     pause.ClickSound = &click;
     pause.Settings = &settings;
+    display.Add<PointerDuringPlay>();
 }
 
 void BuildCourse(World& world, Camera& camera, const GameMaterials& looks) {
