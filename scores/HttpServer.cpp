@@ -220,7 +220,9 @@ bool HttpServer::MakeRoom() {
 }
 
 void HttpServer::OnEvents(Connection& connection, uint32_t events) {
-    if (connection.fd < 0) // closed earlier in this round of events
+    // Closed earlier in this round of events, or a handler has its request (a hang-up then shows
+    // when its answer is sent).
+    if (connection.fd < 0 || !connection.queue)
         return;
     if (connection.queue == &writing) {
         if (events & (EPOLLERR | EPOLLHUP))
@@ -295,7 +297,13 @@ void HttpServer::Dispatch(Connection& connection) {
             } catch (const std::exception&) {
                 response = {500, R"({"error":"internal error"})"};
             }
-            Answered({&connection, Serialized(response, keepAlive), !keepAlive});
+            std::string bytes = Serialized(response, keepAlive);
+            // Sent from here while the loop leaves the connection alone: the client has its
+            // answer without waiting for the loop to wake; the loop sends what did not fit.
+            ssize_t sent = send(connection.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0)
+                bytes.erase(0, static_cast<size_t>(sent));
+            Answered({&connection, std::move(bytes), !keepAlive});
         },
         urgent);
 }

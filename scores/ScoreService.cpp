@@ -43,7 +43,11 @@ Span SpanOf(const HttpRequest& request) {
 }
 
 json EntryJson(const BoardEntry& entry) {
-    return {{"rank", entry.rank}, {"player", entry.player}, {"name", entry.name}, {"score", entry.score}};
+    return {{"rank", entry.rank},
+            {"player", entry.player},
+            {"name", entry.name},
+            {"shown", ShownName(entry.name, entry.player)},
+            {"score", entry.score}};
 }
 
 bool IsMadeOf(const std::string& text, size_t maxLength, bool (*allowed)(unsigned char)) {
@@ -108,8 +112,8 @@ int64_t SystemSeconds() {
 }
 
 ScoreService::ScoreService(const ServiceSettings& settings, WallClock now)
-    : redis(settings.redisHost, settings.redisPort), boards(redis, now),
-      guard(redis, boards, settings.guard, now),
+    : trustedProxies(settings.trustedProxies), redis(settings.redisHost, settings.redisPort),
+      boards(redis, now), guard(redis, boards, settings.guard, now),
       server(
           settings.http, [this](const HttpRequest& request) { return Handle(request); },
           [](const HttpRequest& request) { return request.path == "/v1/health"; }) {}
@@ -128,7 +132,7 @@ HttpResponse ScoreService::Handle(const HttpRequest& request) {
 // Every route but the health check counts against the address's rate limit first.
 HttpResponse ScoreService::Guarded(const Route& route, const HttpRequest& request) {
     try {
-        if (auto refusal = guard.CheckAddress(request.peer))
+        if (auto refusal = guard.CheckAddress(trustedProxies.ClientOf(request)))
             return Refuse(refusal->status, refusal->reason);
         switch (route.kind) {
         case Route::Kind::SignIn:
@@ -156,7 +160,10 @@ HttpResponse ScoreService::Guarded(const Route& route, const HttpRequest& reques
 HttpResponse ScoreService::SignIn(const HttpRequest& request) {
     json body = BodyOf(request);
     NewPlayer player = boards.CreatePlayer(CleanPlayerName(body.value("name", std::string())));
-    return Reply(201, {{"player", player.id}, {"token", player.token}, {"name", player.name}});
+    return Reply(201, {{"player", player.id},
+                       {"token", player.token},
+                       {"name", player.name},
+                       {"shown", ShownName(player.name, player.id)}});
 }
 
 std::optional<Refusal> ScoreService::CheckSigned(const HttpRequest& request, std::string& player) {

@@ -1,9 +1,9 @@
 #pragma once
 // The score service's HTTP/JSON interface over its boards in Redis.
-//   POST /v1/players                       {"name"}                  -> {"player","token","name"}
+//   POST /v1/players                       {"name"}           -> {"player","token","name","shown"}
 //   POST /v1/boards/B/scores (signed)      {"score","seconds","key"} -> {"best","rank","duplicate"}
-//   GET  /v1/boards/B?span=all|day|week&top=N  -> {"entries":[{"rank","player","name","score"}]}
-//   GET  /v1/boards/B/players/P?span=...       -> {"rank","player","name","score"} or 404
+//   GET  /v1/boards/B?span=all|day|week&top=N  -> {"entries":[{"rank","player","name","shown","score"}]}
+//   GET  /v1/boards/B/players/P?span=...       -> {"rank","player","name","shown","score"} or 404
 //   GET  /v1/health                            -> {"redis":true}
 // Refusals carry {"error"}: 400 malformed, 401 unsigned, forged or stale, 404 no such route,
 // 405 a route without that method, 409 replayed, 422 a score no game could reach in its play
@@ -12,6 +12,7 @@
 #include "Redis.h"
 #include "RequestGuard.h"
 #include "ScoreBoards.h"
+#include "TrustedProxies.h"
 
 #include <string>
 
@@ -20,6 +21,7 @@ struct ServiceSettings {
     int redisPort = 6379;
     GuardSettings guard;
     HttpServerSettings http;
+    TrustedProxies trustedProxies; // none: every request's client is its TCP peer
 };
 
 int64_t SystemSeconds();
@@ -51,6 +53,7 @@ class ScoreService {
     HttpResponse Entry(const HttpRequest& request, const std::string& board, const std::string& player);
     HttpResponse Health();
 
+    TrustedProxies trustedProxies;
     RedisPool redis;
     ScoreBoards boards;
     RequestGuard guard;

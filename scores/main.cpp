@@ -16,6 +16,7 @@ const char* Usage() {
     return "usage: kelpira-scores [--listen HOST:PORT] [--redis HOST:PORT] [--player-rate N]\n"
            "                      [--address-rate N] [--max-skew SECONDS] [--threads N]\n"
            "                      [--max-connections N] [--request-timeout MS] [--idle-timeout MS]\n"
+           "                      [--trusted-proxy ADDRESS[/BITS],...]\n"
            "  --listen        where to serve HTTP (default 127.0.0.1:8080)\n"
            "  --redis         the Redis primary (default 127.0.0.1:6379)\n"
            "  --player-rate   score reports a player may make per minute (default 20)\n"
@@ -58,8 +59,18 @@ bool SplitAddress(const std::string& text, std::string& host, int& port) {
     return true;
 }
 
+bool AddTrustedProxies(const std::string& list, std::vector<std::string>& proxies, std::string& error) {
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = std::min(list.find(',', at), list.size());
+        proxies.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return TrustedProxies::Parse(proxies, error).has_value();
+}
+
 std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
     Arguments arguments;
+    std::vector<std::string> proxies;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help")
@@ -89,13 +100,19 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             arguments.service.http.requestTimeout = std::chrono::milliseconds(*number);
         else if (option == "--idle-timeout" && number)
             arguments.service.http.idleTimeout = std::chrono::milliseconds(*number);
+        else if (option == "--trusted-proxy")
+            ok = AddTrustedProxies(value, proxies, error);
         else
             ok = false;
         if (!ok) {
-            error = option + " " + value + ": not a valid option and value";
+            error = option + " " + value + ": " + (error.empty() ? "not a valid option and value" : error);
             return std::nullopt;
         }
     }
+    auto trusted = TrustedProxies::Parse(proxies, error);
+    if (!trusted)
+        return std::nullopt;
+    arguments.service.trustedProxies = *trusted;
     return arguments;
 }
 

@@ -16,6 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 constexpr auto TrickleInterval = 100ms;
+constexpr auto TricklersArrival = std::chrono::duration_cast<Clock::duration>(1s);
 
 sockaddr_in Loopback(int port) {
     sockaddr_in address{};
@@ -44,6 +45,7 @@ size_t WholeAnswer(const std::string& bytes, int& status) {
 struct ClientCrowd::Client {
     bool trickler = false;
     int fd = -1;
+    Clock::time_point connectAt; // first, while fd is -1
     Clock::time_point connectedAt;
     Clock::time_point nextSend;
     bool headStarted = false;
@@ -55,10 +57,14 @@ struct ClientCrowd::Client {
 
 ClientCrowd::ClientCrowd(int port, CrowdSettings settings)
     : port(port), settings(std::move(settings)), epoll(epoll_create1(0)) {
+    // Tricklers come over a second, so that their deadlines fall apart as an attack's would.
+    auto now = Clock::now();
     for (int i = 0; i < this->settings.tricklers + this->settings.keptAlive; ++i) {
         clients.push_back(std::make_unique<Client>());
         clients.back()->trickler = i < this->settings.tricklers;
-        Connect(*clients.back());
+        clients.back()->connectAt =
+            now + (clients.back()->trickler ? TricklersArrival * i / this->settings.tricklers
+                                            : Clock::duration::zero());
     }
     thread = std::thread([this] { Run(); });
 }
@@ -115,7 +121,9 @@ void ClientCrowd::Run() {
             OnReadable(*static_cast<Client*>(events[i].data.ptr));
         auto now = Clock::now();
         for (auto& client : clients)
-            if (client->fd >= 0 && !client->awaitingAnswer && client->nextSend <= now)
+            if (client->fd < 0 && !client->underWay && client->connectAt <= now)
+                Connect(*client);
+            else if (client->fd >= 0 && !client->awaitingAnswer && client->nextSend <= now)
                 Send(*client, now);
     }
 }

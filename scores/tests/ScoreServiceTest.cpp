@@ -11,6 +11,13 @@ using nlohmann::json;
 using score_protocol::RandomHex;
 constexpr const char* Board = "CgkI8KelpiraHighSc";
 
+std::string UpperTag(const std::string& player) {
+    std::string tag = player.substr(0, TagLength);
+    for (char& c : tag)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return tag;
+}
+
 class ScoreServiceTest : public testing::Test {
   protected:
     RedisServer redis;
@@ -32,15 +39,29 @@ class ScoreServiceTest : public testing::Test {
 };
 } // namespace
 
-TEST(PlayerName, IsCleanedOfControlsBadBytesAndSpacesAndHeldToTwentyCharacters) {
+TEST(PlayerName, IsCleanedOfHiddenCharactersBadBytesAndSpacesComposedAndHeldToTwentyCharacters) {
     struct Case {
         std::string given, kept;
     } cases[] = {
         {"Ada", "Ada"},
         {"  Ada\tLove\nlace\x1b[31m  ", "AdaLovelace[31m"},
-        {"Zo\xc3\xab\xc2\x85!", "Zo\xc3\xab!"},             // U+0085, a control, goes; U+00EB stays
-        {"a\xff\xc3(b\xe2\x82", "a(b"},                     // broken sequences go
-        {"\xc0\xaf", "Player"},                             // an overlong '/' is not text
+        {"Zo\xc3\xab\xc2\x85!", "Zo\xc3\xab!"}, // U+0085, a control, goes; U+00EB stays
+        {"a\xff\xc3(b\xe2\x82", "a(b"},         // broken sequences go
+        {"\xc0\xaf", "Player"},                 // an overlong '/' is not text
+        {"Ann\xe2\x80\xaegnaL", "AnngnaL"},     // U+202E right-to-left override
+        {"A\xe2\x80\x8b"
+         "d\xef\xbb\xbf"
+         "a\xe2\x80\xa8"
+         "m",
+         "Adam"}, // U+200B, U+FEFF, U+2028
+        {"\xe2\x81\xa6"
+         "Bo\xe2\x81\xa9"
+         "b\xe2\x80\x8f",
+         "Bob"},                                            // U+2066, U+2069, U+200F
+        {"\xe3\x85\xa4", "Player"},                         // U+3164, a Hangul filler, shows nothing
+        {"Zoe\xcc\x88", "Zo\xc3\xab"},                      // e + combining diaeresis composes (NFC)
+        {"Ann\xc2\xa0\xe3\x80\x80 Lee", "Ann Lee"},         // no-break and wide spaces, one space
+        {"Ann#4F2A", "Ann4F2A"},                            // '#' starts the tag the boards add
         {std::string(30, 'x'), std::string(20, 'x')},       // held to 20 characters...
         {std::string(25, '\x01') + "\xc3\xab", "\xc3\xab"}, // ...counted after cleaning
         {std::string(10, ' ') + std::string(10, '\x7f'), "Player"},
@@ -52,6 +73,7 @@ TEST(PlayerName, IsCleanedOfControlsBadBytesAndSpacesAndHeldToTwentyCharacters) 
     for (int i = 0; i < 25; ++i)
         many += "\xc3\xab";
     EXPECT_EQ(CleanPlayerName(many).size(), 40u); // twenty two-byte characters, none cut in half
+    EXPECT_EQ(ShownName("Ann", "4f2a9c0e11d3"), "Ann#4F2A");
 }
 
 TEST(ScoreCeiling, FollowsTheFastestScoringTheRulesAllow) {
@@ -69,6 +91,8 @@ TEST_F(ScoreServiceTest, SignInMakesADistinctPlayerWithASecretTokenAndACleanName
     TestPlayer ada = client.SignIn("Ada\x07 the\nfirst", &name);
     TestPlayer bob = client.SignIn("Bob");
     EXPECT_EQ(name, "Ada thefirst");
+    Report(ada, 10);
+    EXPECT_EQ(BoardOf()["entries"][0]["shown"], "Ada thefirst#" + UpperTag(ada.id));
     EXPECT_NE(ada.id, bob.id);
     EXPECT_EQ(ada.token.size(), 64u);
     EXPECT_NE(ada.token, bob.token);

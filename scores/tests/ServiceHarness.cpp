@@ -150,8 +150,11 @@ bool ServiceProcess::TryStart() {
 }
 
 InProcessService::InProcessService(int redisPort, GuardSettings guard, int port)
+    : InProcessService(ServiceSettings{"127.0.0.1", redisPort, guard, {}, {}}, port) {}
+
+InProcessService::InProcessService(const ServiceSettings& settings, int port)
     : clock(1798761600), // 2027-01-01, a Friday
-      port(port), service({"127.0.0.1", redisPort, guard, {}}, [this] { return clock.load(); }) {
+      port(port), service(settings, [this] { return clock.load(); }) {
     if (!service.Bind("127.0.0.1", port))
         throw std::runtime_error("cannot listen on port " + std::to_string(port));
     serving = std::thread([this] { service.Serve(); });

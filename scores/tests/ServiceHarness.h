@@ -79,6 +79,8 @@ class ServiceProcess {
 class InProcessService {
   public:
     InProcessService(int redisPort, GuardSettings guard = {}, int port = FreeLoopbackPort());
+    // Redis at settings.redisHost and settings.redisPort.
+    explicit InProcessService(const ServiceSettings& settings, int port = FreeLoopbackPort());
     ~InProcessService();
 
     int Port() const { return port; }

@@ -61,6 +61,10 @@ class Backend {
     virtual void BeginTextEntry(Rect /*area*/, const std::string& /*text*/) {}
     virtual void EndTextEntry() {}
 
+    // The mouse pointer over the window; a backend without one keeps the wish only.
+    bool PointerShown() const { return pointerWish; }
+    virtual void ShowPointer(bool shown) { pointerWish = shown; }
+
     virtual void BeginRender() {}
     virtual void DrawCamera(World& /*world*/, Camera& /*camera*/) {}
     virtual void DrawGui(const std::vector<GuiCall>& /*calls*/) {}
@@ -83,4 +87,5 @@ class Backend {
   private:
     bool fullscreenWish = false;
     bool smoothEdgesWish = true;
+    bool pointerWish = true;
 };

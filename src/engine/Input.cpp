@@ -187,6 +187,7 @@ void Input::BeginFrame() {
     typed.clear();
     edited.reset();
     focusLost = false;
+    pointerMoved = false;
     blocked = false;
     handedOnConfirm = false;
     std::erase_if(touches, [](const Touch& touch) { return touch.phase == TouchPhase::Ended; });

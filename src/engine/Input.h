@@ -93,6 +93,8 @@ class Input {
     // Any key, pad button or a begun touch: what skips a card.
     bool AnyPressed() const;
     bool FocusLost() const { return focusLost; }
+    // The mouse moved in this frame, held or not (seen even when an overlay blocks the frame).
+    bool PointerMoved() const { return pointerMoved; }
     // Where a touch was lifted in this frame (pixels, bottom-left origin), if one was.
     std::optional<Vec2> LiftedTouch() const;
 
@@ -119,6 +121,7 @@ class Input {
     void TouchMove(int fingerId, Vec2 position);
     void TouchUp(int fingerId);
     void LoseFocus();
+    void MovePointer() { pointerMoved = true; }
     void Apply(const InputEvent& event);
     // Told of every event as it comes (a replay's recorder); null for none.
     void SetObserver(std::function<void(const InputEvent&)> observer) {
@@ -152,6 +155,7 @@ class Input {
     KeySet held;
     KeySet wentDown;
     bool focusLost = false;
+    bool pointerMoved = false;
     bool blocked = false;
     bool handedOnConfirm = false;
     std::function<void(const InputEvent&)> observer;

@@ -183,6 +183,8 @@ void World::CarryOutPendingLoad() {
             Destroy(*object);
     RemoveDestroyed();
     SetPaused(false);
+    // Every scene starts with the pointer in sight; a scene of play may hide it.
+    backend.ShowPointer(true);
     activeScene = index;
     sceneLoadedAt = clock.Now();
     ++sceneLoads;

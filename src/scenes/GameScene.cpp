@@ -23,6 +23,8 @@
 #include "screens/GUI_Game.h"
 #include "screens/LifeCounter.h"
 #include "screens/PauseScreen.h"
+#include "screens/PointerDuringPlay.h"
+#include "screens/SettingsScreen.h"
 #include "services/RewardedVideoScript.h"
 #include "services/ShowAds.h"
 #include "shell/AddCaptureTools.h"
@@ -269,7 +271,13 @@ void BuildDisplay(World& world, Camera& camera) {
     display.Add<RewardedVideoScript>();
     display.Add<LifeCounter>().SphereIcon = screenart::LifeIcon();
     display.Add<ControlsHint>();
-    display.Add<PauseScreen>().ClickSound = &click;
+    auto& settings = display.Add<SettingsScreen>();
+    settings.ClickSound = &click;
+    settings.OpensByGear = false;
+    auto& pause = display.Add<PauseScreen>();
+    pause.ClickSound = &click;
+    pause.Settings = &settings;
+    display.Add<PointerDuringPlay>();
 }
 
 void BuildCourse(World& world, Camera& camera, const GameMaterials& looks) {

@@ -25,12 +25,14 @@ OverlayScreen::OverlayScreen() : veil(std::make_shared<Texture>(Image(1, 1, Veil
 void OverlayScreen::Open() {
     open = true;
     selected = 0;
+    pausedByOpening = !GetWorld().GetClock().Paused();
     GetWorld().SetPaused(true);
 }
 
 void OverlayScreen::Close() {
     open = false;
-    GetWorld().SetPaused(false);
+    if (pausedByOpening)
+        GetWorld().SetPaused(false);
 }
 
 float OverlayScreen::Width() const {

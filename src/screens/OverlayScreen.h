@@ -20,7 +20,8 @@ class OverlayScreen : public Behaviour {
     int Selected() const { return selected; }
 
   protected:
-    // Pauses the world; closing lets it go on.
+    // Pauses the world; closing lets it go on, unless it stood still already when this opened (a
+    // screen opened over another).
     void Open();
     void Close();
 
@@ -45,6 +46,7 @@ class OverlayScreen : public Behaviour {
 
     std::shared_ptr<Texture> veil;
     bool open = false;
+    bool pausedByOpening = false;
     int selected = 0;
     bool clickedBeside = false;
 };

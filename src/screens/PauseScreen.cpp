@@ -3,13 +3,20 @@
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
+#include "screens/SettingsScreen.h"
 
 namespace {
-enum Item { Resume, Restart, Title, Quit };
+enum Item { Resume, OpenSettings, Restart, Title, Quit };
+}
+
+bool PauseScreen::SettingsOpen() const {
+    return Settings && Settings->IsOpen();
 }
 
 void PauseScreen::OnFrame() {
     const Input& input = GetInput();
+    if (SettingsOpen())
+        return;
     if (IsOpen()) {
         if (input.PausePressed())
             Close();
@@ -25,15 +32,17 @@ void PauseScreen::OnFrame() {
 }
 
 void PauseScreen::OnGui() {
-    if (!IsOpen())
+    if (!IsOpen() || SettingsOpen())
         return;
     float h = Height();
     Veil();
     Heading("PAUSED", h * 0.12f);
-    int chosen = Menu({"RESUME", "RESTART", "TITLE", "QUIT"}, h * 0.36f);
-    Line("ESC, START OR A CLICK BESIDE THE MENU RESUMES", h * 0.84f);
+    int chosen = Menu({"RESUME", "SETTINGS", "RESTART", "TITLE", "QUIT"}, h * 0.33f);
+    Line("ESC, START OR A CLICK BESIDE THE MENU RESUMES", h * 0.86f);
     if (chosen == Resume || ClickedBesideMenu())
         Close();
+    if (chosen == OpenSettings && Settings)
+        Settings->OpenOver();
     if (chosen == Restart)
         GetWorld().LoadScene(GameScene);
     if (chosen == Title)

@@ -31,11 +31,14 @@ Rect SettingsScreen::GearRect(ScreenSize screen) {
 void SettingsScreen::OnFrame() {
     const Input& input = GetInput();
     if (IsOpen()) {
-        if (input.BackPressed())
+        if (input.BackPressed()) {
             Close();
+            // The screen beneath must not take the same Escape for its own.
+            GetInput().Block();
+        }
         return;
     }
-    if (Time().FramePaused())
+    if (!OpensByGear || Time().FramePaused())
         return;
     ScreenSize screen = GetWorld().Screen();
     Rect gear = GearRect(screen);
@@ -103,6 +106,8 @@ void SettingsScreen::Change(int row, int step) {
 void SettingsScreen::OnGui() {
     ScreenSize screen = GetWorld().Screen();
     if (!IsOpen()) {
+        if (!OpensByGear)
+            return;
         GetGui().SetColor(GearColor);
         if (GearTexture)
             GetGui().DrawTexture(GearRect(screen), GearTexture);

@@ -33,11 +33,13 @@ std::string EntryText(const LeaderboardEntry& entry) {
 // Returns the stored best once the online one has been weighed against it.
 int KeepHigherBestScore(World& world, const LeaderboardScores& scores) {
     Log& log = world.GetLog();
-    log.Info(scores.valid ? "true" : "false");
-    log.Info(scores.leaderboardId);
-    log.Info(EntryText(scores.own));
-    log.Info(scores.own.userId);
-    log.Info(scores.own.formattedValue);
+    // Each line names what it gives: read alone in a verbose run, a bare "true" says nothing.
+    auto orNone = [](const std::string& text) { return text.empty() ? std::string("(none)") : text; };
+    log.Info(std::string("leaderboard: own entry loaded: ") + (scores.valid ? "true" : "false"));
+    log.Info("leaderboard: id " + orNone(scores.leaderboardId));
+    log.Info("leaderboard: " + EntryText(scores.own));
+    log.Info("leaderboard: own player " + orNone(scores.own.userId));
+    log.Info("leaderboard: own score " + orNone(scores.own.formattedValue));
 
     std::optional<int> online = ParseScoreText(scores.own.formattedValue);
     // Read again: a game over may have stored a new best since the sign-in began.

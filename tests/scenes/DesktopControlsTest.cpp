@@ -102,7 +102,7 @@ TEST(DesktopControls, APauseStopsGameTimeAndTheGameGoesOnExactlyAsWithoutIt) {
 TEST(DesktopControls, LosingFocusPausesTheGameUntilThePlayerResumes) {
     TempFolder folder("focus");
     Played played =
-        Play(folder, "3 focus lost\n5 touch down 640 360\n5.05 touch up\n", "--scene 2 --seconds 6");
+        Play(folder, "3 focus lost\n5 touch down 100 360\n5.05 touch up\n", "--scene 2 --seconds 6");
     ASSERT_EQ(played.run.exitStatus, 0) << played.run.output;
     for (const json& frame : played.frames) {
         double t = frame["t"].get<double>();
@@ -143,11 +143,12 @@ TEST(DesktopControls, EscapeOnEveryScreenLeadsFromTheNoticeToQuittingWithStatusZ
 
 TEST(DesktopControls, QuitFromThePauseScreenEndsWithStatusZeroAndTheStoreKeepsTheGame) {
     TempFolder folder("pause-quit");
-    // Past the hint, then Escape, three steps down to QUIT, and Return.
+    // Past the hint, then Escape, four steps down to QUIT, and Return.
     Played played = Play(folder,
                          "4 key down escape\n4.05 key up escape\n"
                          "4.2 key down down\n4.25 key up down\n4.3 key down down\n4.35 key up down\n"
-                         "4.4 key down down\n4.45 key up down\n4.6 key down return\n4.65 key up return\n",
+                         "4.4 key down down\n4.45 key up down\n4.5 key down down\n4.55 key up down\n"
+                         "4.6 key down return\n4.65 key up return\n",
                          "--scene 2 --seconds 10");
     ASSERT_EQ(played.run.exitStatus, 0) << played.run.output;
     EXPECT_TRUE(Shows(played.frames.back(), "QUIT"));
@@ -157,6 +158,27 @@ TEST(DesktopControls, QuitFromThePauseScreenEndsWithStatusZeroAndTheStoreKeepsTh
     ASSERT_EQ(again.run.exitStatus, 0) << again.run.output;
     for (const json& frame : again.frames)
         ASSERT_FALSE(Shows(frame, "TWO SPHERES: STEERING ROLLS THE CRAFT"));
+}
+
+TEST(DesktopControls, ThePauseMenuOpensTheSettingsAndEscapeGoesBackToItStillPaused) {
+    TempFolder folder("pause-settings");
+    // Escape pauses, Down and Return open the settings, Escape goes back, Escape again resumes.
+    Played played = Play(folder,
+                         "4 key down escape\n4.05 key up escape\n"
+                         "4.2 key down down\n4.25 key up down\n4.4 key down return\n4.45 key up return\n"
+                         "5 key down escape\n5.05 key up escape\n6 key down escape\n6.05 key up escape\n",
+                         "--scene 2 --seconds 7");
+    ASSERT_EQ(played.run.exitStatus, 0) << played.run.output;
+    auto at = [&](double seconds) -> const json& {
+        return played.frames.at(static_cast<size_t>(seconds * 60));
+    };
+    EXPECT_TRUE(Shows(at(4.7), "SETTINGS") && Shows(at(4.7), "SMOOTH EDGES ON"));
+    EXPECT_FALSE(Shows(at(4.7), "PAUSED"));
+    EXPECT_TRUE(at(4.7)["paused"].get<bool>());
+    EXPECT_TRUE(Shows(at(5.5), "PAUSED"));
+    EXPECT_FALSE(Shows(at(5.5), "SMOOTH EDGES ON"));
+    EXPECT_TRUE(at(5.5)["paused"].get<bool>()) << "closing the settings left the game paused";
+    EXPECT_FALSE(played.frames.back()["paused"].get<bool>());
 }
 
 TEST(DesktopControls, KeysAndTheMouseBothSteerWithoutAFlagAndTouchKeepsItsMeaning) {

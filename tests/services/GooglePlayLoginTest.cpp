@@ -102,8 +102,11 @@ TEST_F(SignIn, WritesTheFiveLinesOfTheResultInOrder) {
         EXPECT_EQ(line.level, LogLevel::Info);
         texts.push_back(line.text);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"true", leaderboard_high_scores, "entry of local-1: 1,234",
-                                               "local-1", "1,234"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"leaderboard: own entry loaded: true",
+                                        std::string("leaderboard: id ") + leaderboard_high_scores,
+                                        "leaderboard: entry of local-1: 1,234",
+                                        "leaderboard: own player local-1", "leaderboard: own score 1,234"}));
 }
 
 TEST_F(SignIn, AFailedSignInLoadsNothing) {

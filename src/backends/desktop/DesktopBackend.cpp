@@ -118,6 +118,13 @@ bool DesktopBackend::IsHidden() const {
     return window->IsHidden();
 }
 
+void DesktopBackend::ShowPointer(bool shown) {
+    if (shown == PointerShown())
+        return;
+    Backend::ShowPointer(shown);
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void DesktopBackend::WaitForEvents(double seconds) {
     // The event stays queued for the next frame's poll; the pacer's next wait starts afresh.
     SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
@@ -187,7 +194,10 @@ void DesktopBackend::HandlePointer(const SDL_Event& event, Input& input) {
         }
         break;
     case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID && mouseHeld)
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            break;
+        input.MovePointer();
+        if (mouseHeld)
             input.TouchMove(0, MousePoint(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:

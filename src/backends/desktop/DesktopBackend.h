@@ -36,6 +36,7 @@ class DesktopBackend : public Backend {
     bool IsHidden() const override;
     bool EventsArrived() const override { return eventsArrived; }
     void WaitForEvents(double seconds) override;
+    void ShowPointer(bool shown) override;
 
     void BeginRender() override;
     void DrawCamera(World& world, Camera& camera) override;
