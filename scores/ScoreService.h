@@ -2,10 +2,12 @@
 // The score service's HTTP/JSON interface over its boards in Redis.
 //   POST /v1/players                       {"name"}           -> {"player","token","name","shown"}
 //   POST /v1/boards/B/scores (signed)      {"score","seconds","key"} -> {"best","rank","duplicate"}
-//   GET  /v1/boards/B?span=all|day|week&top=N  -> {"entries":[{"rank","player","name","shown","score"}]}
-//   GET  /v1/boards/B/players/P?span=...       -> {"rank","player","name","shown","score"} or 404
+//   GET  /v1/boards/B?span=S&top=N&start=K     -> {"entries":[{"rank","player","name","shown","score"}],
+//                                                  "next": where the next page starts, or null}
+//   GET  /v1/boards/B/players/P?span=S&around=N -> {"rank","player","name","shown","score","around":[...]}
+//   S is all, day, week, previous-day or previous-week (the last finished one) of the spans B keeps.
 //   GET  /v1/health                            -> {"redis":true}
-// Refusals carry {"error"}: 400 malformed, 401 unsigned, forged or stale, 404 no such route,
+// Refusals carry {"error"}: 400 malformed, 401 unsigned, forged or stale, 404 no such route or board,
 // 405 a route without that method, 409 replayed, 422 a score no game could reach in its play
 // time, 429 over a rate limit, 503 Redis unavailable.
 #include "HttpServer.h"
@@ -22,6 +24,7 @@ struct ServiceSettings {
     GuardSettings guard;
     HttpServerSettings http;
     TrustedProxies trustedProxies; // none: every request's client is its TCP peer
+    BoardCatalog boards = BoardCatalog::Single("CgkI8KelpiraHighSc");
 };
 
 int64_t SystemSeconds();
@@ -39,17 +42,19 @@ class ScoreService {
     HttpResponse Handle(const HttpRequest& request);
 
     static constexpr int MaxTop = 100;
+    static constexpr int MaxAround = 25;
 
   private:
     struct Route;
     HttpResponse Guarded(const Route& route, const HttpRequest& request);
     HttpResponse SignIn(const HttpRequest& request);
     HttpResponse Report(const HttpRequest& request, const std::string& board);
-    HttpResponse Top(const HttpRequest& request, const std::string& board);
-    HttpResponse Entry(const HttpRequest& request, const std::string& board, const std::string& player);
+    HttpResponse Top(const HttpRequest& request, const BoardDefinition& board);
+    HttpResponse Entry(const HttpRequest& request, const BoardDefinition& board, const std::string& player);
     HttpResponse Health();
 
     TrustedProxies trustedProxies;
+    BoardCatalog catalog;
     RedisPool redis;
     ScoreBoards boards;
     RequestGuard guard;

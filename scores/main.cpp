@@ -16,7 +16,7 @@ const char* Usage() {
     return "usage: kelpira-scores [--listen HOST:PORT] [--redis HOST:PORT] [--player-rate N]\n"
            "                      [--address-rate N] [--max-skew SECONDS] [--threads N]\n"
            "                      [--max-connections N] [--request-timeout MS] [--idle-timeout MS]\n"
-           "                      [--trusted-proxy ADDRESS[/BITS],...]\n"
+           "                      [--trusted-proxy ADDRESS[/BITS],...] [--boards FILE]\n"
            "  --listen        where to serve HTTP (default 127.0.0.1:8080)\n"
            "  --redis         the Redis primary (default 127.0.0.1:6379)\n"
            "  --player-rate   score reports a player may make per minute (default 20)\n"
@@ -68,6 +68,13 @@ bool AddTrustedProxies(const std::string& list, std::vector<std::string>& proxie
     return TrustedProxies::Parse(proxies, error).has_value();
 }
 
+bool LoadBoards(const std::string& path, BoardCatalog& boards, std::string& error) {
+    std::optional<BoardCatalog> loaded = BoardCatalog::Load(path, error);
+    if (loaded)
+        boards = *loaded;
+    return loaded.has_value();
+}
+
 std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
     Arguments arguments;
     std::vector<std::string> proxies;
@@ -100,6 +107,8 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             arguments.service.http.requestTimeout = std::chrono::milliseconds(*number);
         else if (option == "--idle-timeout" && number)
             arguments.service.http.idleTimeout = std::chrono::milliseconds(*number);
+        else if (option == "--boards")
+            ok = LoadBoards(value, arguments.service.boards, error);
         else if (option == "--trusted-proxy")
             ok = AddTrustedProxies(value, proxies, error);
         else
