@@ -110,8 +110,9 @@ bool RedisServer::TryStart() {
     WaitUntil(
         [&] {
             try {
-                // Ours, not another test's on a port it took first.
-                return Run({"CONFIG", "GET", "dir"}).Element(1).Text() == folder.string();
+                // Ours, not another test's on a port it took first, and done loading its data.
+                return Run({"CONFIG", "GET", "dir"}).Element(1).Text() == folder.string() &&
+                       Run({"PING"}).Text() == "PONG";
             } catch (const RedisError&) {
                 return ended = process.HasEnded();
             }
