@@ -96,13 +96,15 @@ std::vector<std::string> SegmentsOf(const std::string& path) {
 
 // What a path names, and the one method it takes.
 struct ScoreService::Route {
-    enum class Kind { None, SignIn, Report, Top, Entry, Health } kind = Kind::None;
+    enum class Kind { None, SignIn, Report, Top, Entry, Health, Metrics } kind = Kind::None;
     std::string method;
     std::string board;
     std::string player;
 
     static Route Of(const std::string& path) {
         std::vector<std::string> s = SegmentsOf(path);
+        if (s.size() == 1 && s[0] == "metrics")
+            return {Kind::Metrics, "GET", {}, {}};
         if (s.size() < 2 || s[0] != "v1")
             return {};
         if (s.size() == 2 && s[1] == "players")
@@ -119,6 +121,13 @@ struct ScoreService::Route {
             return {Kind::Entry, "GET", s[2], s[4]};
         return {};
     }
+
+    // The route's name in the metrics.
+    const char* Name() const {
+        static constexpr const char* Names[] = {"none",  "sign_in", "report", "top",
+                                                "entry", "health",  "metrics"};
+        return Names[static_cast<int>(kind)];
+    }
 };
 
 int64_t SystemSeconds() {
@@ -128,20 +137,36 @@ int64_t SystemSeconds() {
 
 ScoreService::ScoreService(const ServiceSettings& settings, WallClock now)
     : trustedProxies(settings.trustedProxies), catalog(settings.boards),
-      redis(settings.redisHost, settings.redisPort), boards(redis, now),
+      redis(settings.redisHost, settings.redisPort, settings.redisPassword), boards(redis, now),
       guard(redis, boards, settings.guard, now),
       server(
           settings.http, [this](const HttpRequest& request) { return Handle(request); },
-          [](const HttpRequest& request) { return request.path == "/v1/health"; }) {}
+          [](const HttpRequest& request) {
+              return request.path == "/v1/health" || request.path == "/metrics";
+          }) {
+    if (!accessLog.Open(settings.accessLog))
+        throw std::runtime_error("cannot open the access log " + settings.accessLog);
+}
 
 HttpResponse ScoreService::Handle(const HttpRequest& request) {
+    auto start = std::chrono::steady_clock::now();
     Route route = Route::Of(request.path);
+    HttpResponse response = Answer(route, request);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    metrics.Count(route.Name(), response.status, seconds);
+    accessLog.Write(request, trustedProxies.ClientOf(request), response, seconds);
+    return response;
+}
+
+HttpResponse ScoreService::Answer(const Route& route, const HttpRequest& request) {
     if (route.kind == Route::Kind::None)
         return Refuse(404, "no such route");
     if (request.method != route.method)
         return Refuse(405, "this route takes " + route.method);
     if (route.kind == Route::Kind::Health)
         return Health();
+    if (route.kind == Route::Kind::Metrics)
+        return {200, metrics.Text(server.Counts()), "text/plain; version=0.0.4"};
     return Guarded(route, request);
 }
 
@@ -164,6 +189,7 @@ HttpResponse ScoreService::Guarded(const Route& route, const HttpRequest& reques
     } catch (const json::exception&) {
         return Refuse(400, "a field is missing or has the wrong type");
     } catch (const RedisError&) {
+        metrics.CountRedisError();
         return Refuse(503, "the score store is unavailable");
     }
 }
@@ -249,6 +275,7 @@ HttpResponse ScoreService::Health() {
         redis.Acquire()->Run({"PING"});
         return Reply(200, {{"redis", true}});
     } catch (const RedisError&) {
+        metrics.CountRedisError();
         return Reply(503, {{"redis", false}});
     }
 }

@@ -6,14 +6,17 @@
 //                                                  "next": where the next page starts, or null}
 //   GET  /v1/boards/B/players/P?span=S&around=N -> {"rank","player","name","shown","score","around":[...]}
 //   S is all, day, week, previous-day or previous-week (the last finished one) of the spans B keeps.
-//   GET  /v1/health                            -> {"redis":true}
+//   GET  /v1/health                            -> {"redis":true}, 503 {"redis":false} when Redis fails
+//   GET  /metrics                              -> the Prometheus text format (ServiceMetrics)
 // Refusals carry {"error"}: 400 malformed, 401 unsigned, forged or stale, 404 no such route or board,
 // 405 a route without that method, 409 replayed, 422 a score no game could reach in its play
 // time, 429 over a rate limit, 503 Redis unavailable.
+#include "AccessLog.h"
 #include "HttpServer.h"
 #include "Redis.h"
 #include "RequestGuard.h"
 #include "ScoreBoards.h"
+#include "ServiceMetrics.h"
 #include "TrustedProxies.h"
 
 #include <string>
@@ -21,16 +24,19 @@
 struct ServiceSettings {
     std::string redisHost = "127.0.0.1";
     int redisPort = 6379;
+    std::string redisPassword; // sent by AUTH when set; never logged
     GuardSettings guard;
     HttpServerSettings http;
     TrustedProxies trustedProxies; // none: every request's client is its TCP peer
     BoardCatalog boards = BoardCatalog::Single("CgkI8KelpiraHighSc");
+    std::string accessLog = "off"; // as AccessLog::Open takes it
 };
 
 int64_t SystemSeconds();
 
 class ScoreService {
   public:
+    // Throws std::runtime_error when the access log cannot be opened.
     explicit ScoreService(const ServiceSettings& settings, WallClock now = SystemSeconds);
 
     bool Bind(const std::string& host, int port) { return server.Bind(host, port); }
@@ -46,6 +52,7 @@ class ScoreService {
 
   private:
     struct Route;
+    HttpResponse Answer(const Route& route, const HttpRequest& request);
     HttpResponse Guarded(const Route& route, const HttpRequest& request);
     HttpResponse SignIn(const HttpRequest& request);
     HttpResponse Report(const HttpRequest& request, const std::string& board);
@@ -55,6 +62,8 @@ class ScoreService {
 
     TrustedProxies trustedProxies;
     BoardCatalog catalog;
+    ServiceMetrics metrics;
+    AccessLog accessLog;
     RedisPool redis;
     ScoreBoards boards;
     RequestGuard guard;

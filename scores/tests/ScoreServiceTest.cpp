@@ -191,7 +191,7 @@ TEST_F(ScoreServiceTest, PagesThroughTheBoardAndShowsThePlayersAroundOne) {
 TEST(ScoreServiceBoards, OnlyTheOperatorsBoardsExistAndALowBoardRanksTheLowestFirst) {
     RedisServer redis;
     std::string error;
-    ServiceSettings settings{"127.0.0.1", redis.Port(), GuardSettings{300, 1000, 100000}, {}, {}};
+    ServiceSettings settings{"127.0.0.1", redis.Port(), {}, GuardSettings{300, 1000, 100000}, {}, {}};
     settings.boards =
         *BoardCatalog::Parse("fastest low all # seconds to clear ten gates\nhigh high day\n", error);
     InProcessService service(settings);
