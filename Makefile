@@ -37,8 +37,9 @@ test-asan: build-asan
 web: deps
 	@bash scripts/build-web
 
+# The page through the deployment's nginx config; /v1/ goes to a service that `make scores` runs.
 serve-web: web
-	node tests/browser/serve.mjs --host $(WEB_HOST) --port $(WEB_PORT)
+	PROXY_LISTEN=$(WEB_HOST):$(WEB_PORT) bash scripts/run-proxy
 
 bench-web: deps
 	@bash scripts/test-browser --bench
@@ -47,7 +48,8 @@ bench: build
 	./build/release/bench/kelpira_bench
 	./build/release/bench/kelpira_bench_table
 
-# The online score service over a private Redis, for local play (SCORES_PORT, REDIS_PORT).
+# The online score service over a private Redis behind nginx, for local play (SCORES_PORT is
+# nginx's, SCORES_SERVICE_PORT the service's on loopback, REDIS_PORT).
 scores: build
 	@bash scripts/run-scores
 

@@ -1,6 +1,7 @@
 #include "Redis.h"
 
 #include <hiredis/hiredis.h>
+#include <utility>
 
 RedisReply::RedisReply(redisReply* reply)
     : owner(reply, [](redisReply* r) { freeReplyObject(r); }), reply(reply) {}
@@ -42,7 +43,8 @@ RedisReply RedisReply::Element(size_t index) const {
     return RedisReply(owner, reply->element[index]);
 }
 
-RedisConnection::RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout) {
+RedisConnection::RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout,
+                                 const std::string& password) {
     timeval limit{static_cast<time_t>(timeout.count() / 1000),
                   static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
     context = redisConnectWithTimeout(host.c_str(), port, limit);
@@ -53,6 +55,13 @@ RedisConnection::RedisConnection(const std::string& host, int port, std::chrono:
         throw RedisError("redis at " + host + ":" + std::to_string(port) + ": " + why);
     }
     redisSetTimeout(context, limit);
+    try {
+        if (!password.empty())
+            Run({"AUTH", password}); // Redis's refusal names no password
+    } catch (const RedisError&) {
+        redisFree(std::exchange(context, nullptr));
+        throw;
+    }
 }
 
 RedisConnection::~RedisConnection() {
@@ -105,7 +114,7 @@ RedisPool::Lease RedisPool::Acquire() {
             return Lease(*this, std::move(connection));
         }
     }
-    return Lease(*this, std::make_unique<RedisConnection>(host, port, timeout));
+    return Lease(*this, std::make_unique<RedisConnection>(host, port, timeout, password));
 }
 
 void RedisPool::Return(std::unique_ptr<RedisConnection> connection) {

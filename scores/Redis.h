@@ -40,7 +40,9 @@ using RedisCommand = std::vector<std::string>;
 
 class RedisConnection {
   public:
-    RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout);
+    // With a password, AUTH before anything else.
+    RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout,
+                    const std::string& password = {});
     ~RedisConnection();
     RedisConnection(const RedisConnection&) = delete;
     RedisConnection& operator=(const RedisConnection&) = delete;
@@ -61,8 +63,9 @@ class RedisConnection {
 
 class RedisPool {
   public:
-    RedisPool(std::string host, int port, std::chrono::milliseconds timeout = std::chrono::seconds(2))
-        : host(std::move(host)), port(port), timeout(timeout) {}
+    RedisPool(std::string host, int port, std::string password = {},
+              std::chrono::milliseconds timeout = std::chrono::seconds(2))
+        : host(std::move(host)), port(port), password(std::move(password)), timeout(timeout) {}
 
     class Lease {
       public:
@@ -86,6 +89,7 @@ class RedisPool {
 
     std::string host;
     int port;
+    std::string password;
     std::chrono::milliseconds timeout;
     std::mutex mutex;
     std::vector<std::unique_ptr<RedisConnection>> idle;

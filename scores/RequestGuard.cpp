@@ -31,46 +31,54 @@ bool IsPlainToken(const std::string& text, size_t maxLength) {
 }
 } // namespace
 
-bool RequestGuard::WithinLimit(const std::string& counter, int64_t limit) {
-    std::string key = "rate:" + counter + ":" + std::to_string(now() / Minute);
+std::optional<Refusal> RequestGuard::CheckAddress(const std::string& address) {
+    std::string key = ScoreBoards::RateKey("address:" + address, now());
     auto replies =
         redis.Acquire()->Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(2 * Minute), "NX"}});
     if (replies[0].IsError())
         throw RedisError("redis: " + replies[0].Text());
-    return replies[0].Integer() <= limit;
-}
-
-bool RequestGuard::FirstUseOfNonce(const std::string& player, const std::string& nonce) {
-    // Kept for as long as a request carrying it could still pass the clock check.
-    RedisReply set = redis.Acquire()->Run({"SET", "nonce:" + player + ":" + nonce, "1", "NX", "EX",
-                                           std::to_string(2 * settings.maxClockSkewSeconds + 1)});
-    return !set.IsNil();
-}
-
-std::optional<Refusal> RequestGuard::CheckAddress(const std::string& address) {
-    if (!WithinLimit("address:" + address, settings.addressRequestsPerMinute))
+    if (replies[0].Integer() > settings.addressRequestsPerMinute)
         return Refusal{429, "too many requests from this address"};
     return std::nullopt;
 }
 
-std::optional<Refusal> RequestGuard::CheckSigned(const SignedRequest& request, std::string& player) {
+std::optional<std::string> RequestGuard::TokenOf(const std::string& player) {
+    {
+        std::lock_guard lock(tokensMutex);
+        if (auto found = tokens.find(player); found != tokens.end())
+            return found->second;
+    }
+    std::optional<std::string> token = boards.TokenOf(player);
+    if (token) {
+        std::lock_guard lock(tokensMutex);
+        if (tokens.size() >= TokensKept)
+            tokens.clear();
+        tokens.emplace(player, *token);
+    }
+    return token;
+}
+
+std::optional<Refusal> RequestGuard::CheckSignature(const SignedRequest& request, std::string& player,
+                                                    std::string& nonce) {
     using namespace score_protocol;
     player = HeaderOf(request, PlayerHeader);
-    std::string nonce = HeaderOf(request, NonceHeader);
+    nonce = HeaderOf(request, NonceHeader);
     std::string signature = HeaderOf(request, SignatureHeader);
     std::optional<int64_t> timestamp = ParseInteger(HeaderOf(request, TimestampHeader));
     if (!IsPlainToken(player, 64) || !IsPlainToken(nonce, 64) || signature.empty() || !timestamp)
         return Refusal{401, "unsigned request"};
-    std::optional<std::string> token = boards.TokenOf(player);
+    std::optional<std::string> token = TokenOf(player);
     std::string text = SignedText(request.method, request.path, *timestamp, nonce, request.body);
     if (!token || !SignatureMatches(*token, text, signature))
         return Refusal{401, "bad signature"};
     int64_t skew = *timestamp - now();
     if (skew > settings.maxClockSkewSeconds || -skew > settings.maxClockSkewSeconds)
         return Refusal{401, "stale request"};
-    if (!FirstUseOfNonce(player, nonce))
-        return Refusal{409, "replayed request"};
-    if (!WithinLimit("player:" + player, settings.playerReportsPerMinute))
-        return Refusal{429, "too many reports from this player"};
     return std::nullopt;
+}
+
+ReportChecks RequestGuard::ChecksFor(const std::string& nonce, const std::string& address) const {
+    // A nonce is kept for as long as a request carrying it could still pass the clock check.
+    return {nonce, 2 * settings.maxClockSkewSeconds + 1, settings.playerReportsPerMinute, address,
+            settings.addressRequestsPerMinute};
 }

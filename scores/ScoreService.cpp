@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -31,15 +32,31 @@ json BodyOf(const HttpRequest& request) {
     return body;
 }
 
-Span SpanOf(const HttpRequest& request) {
-    std::string span = request.HasParam("span") ? request.Param("span") : "all";
-    if (span == "all")
-        return Span::AllTime;
-    if (span == "day")
-        return Span::Day;
-    if (span == "week")
-        return Span::Week;
-    throw BadRequest("span is all, day or week");
+Period PeriodOf(const HttpRequest& request, const BoardDefinition& board) {
+    std::string span = request.HasParam("span") ? request.Param("span")
+                       : board.allTime          ? "all"
+                       : board.week             ? "week"
+                                                : "day";
+    bool previous = span.rfind("previous-", 0) == 0;
+    std::string name = previous ? span.substr(9) : span;
+    if (name == "all" && board.allTime && !previous)
+        return {Span::AllTime, false};
+    if (name == "day" && board.day)
+        return {Span::Day, previous};
+    if (name == "week" && board.week)
+        return {Span::Week, previous};
+    throw BadRequest("span is one of this board's: all, day, week, previous-day, previous-week");
+}
+
+int NumberParam(const HttpRequest& request, const std::string& name, int fallback, int least, int most) {
+    if (!request.HasParam(name))
+        return fallback;
+    std::string text = request.Param(name);
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < least || value > most)
+        throw BadRequest(name + " is " + std::to_string(least) + " to " + std::to_string(most));
+    return value;
 }
 
 json EntryJson(const BoardEntry& entry) {
@@ -75,17 +92,27 @@ std::vector<std::string> SegmentsOf(const std::string& path) {
     }
     return segments;
 }
+SignedRequest SignedRequestOf(const HttpRequest& request) {
+    using namespace score_protocol;
+    SignedRequest signedRequest{request.method, request.path, request.body, {}};
+    for (const char* header : {PlayerHeader, TimestampHeader, NonceHeader, SignatureHeader})
+        if (request.HasHeader(header))
+            signedRequest.headers[header] = request.Header(header);
+    return signedRequest;
+}
 } // namespace
 
 // What a path names, and the one method it takes.
 struct ScoreService::Route {
-    enum class Kind { None, SignIn, Rename, Report, Top, Entry, Health } kind = Kind::None;
+    enum class Kind { None, SignIn, Rename, Report, Top, Entry, Health, Metrics } kind = Kind::None;
     std::string method;
     std::string board;
     std::string player;
 
     static Route Of(const std::string& path) {
         std::vector<std::string> s = SegmentsOf(path);
+        if (s.size() == 1 && s[0] == "metrics")
+            return {Kind::Metrics, "GET", {}, {}};
         if (s.size() < 2 || s[0] != "v1")
             return {};
         if (s.size() == 2 && s[1] == "players")
@@ -104,6 +131,13 @@ struct ScoreService::Route {
             return {Kind::Entry, "GET", s[2], s[4]};
         return {};
     }
+
+    // The route's name in the metrics.
+    const char* Name() const {
+        static constexpr const char* Names[] = {"none", "sign_in", "rename", "report",
+                                                "top",  "entry",   "health", "metrics"};
+        return Names[static_cast<int>(kind)];
+    }
 };
 
 int64_t SystemSeconds() {
@@ -112,47 +146,62 @@ int64_t SystemSeconds() {
 }
 
 ScoreService::ScoreService(const ServiceSettings& settings, WallClock now)
-    : trustedProxies(settings.trustedProxies), redis(settings.redisHost, settings.redisPort),
-      boards(redis, now), guard(redis, boards, settings.guard, now),
+    : trustedProxies(settings.trustedProxies), catalog(settings.boards),
+      redis(settings.redisHost, settings.redisPort, settings.redisPassword), boards(redis, now),
+      guard(redis, boards, settings.guard, now),
       server(
           settings.http, [this](const HttpRequest& request) { return Handle(request); },
-          [](const HttpRequest& request) { return request.path == "/v1/health"; }) {}
+          [](const HttpRequest& request) {
+              return request.path == "/v1/health" || request.path == "/metrics";
+          }) {
+    if (!accessLog.Open(settings.accessLog))
+        throw std::runtime_error("cannot open the access log " + settings.accessLog);
+}
 
 HttpResponse ScoreService::Handle(const HttpRequest& request) {
+    auto start = std::chrono::steady_clock::now();
     Route route = Route::Of(request.path);
+    HttpResponse response = Answer(route, request);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    metrics.Count(route.Name(), response.status, seconds);
+    accessLog.Write(request, trustedProxies.ClientOf(request), response, seconds);
+    return response;
+}
+
+HttpResponse ScoreService::Answer(const Route& route, const HttpRequest& request) {
     if (route.kind == Route::Kind::None)
         return Refuse(404, "no such route");
     if (request.method != route.method)
         return Refuse(405, "this route takes " + route.method);
     if (route.kind == Route::Kind::Health)
         return Health();
+    if (route.kind == Route::Kind::Metrics)
+        return {200, metrics.Text(server.Counts()), "text/plain; version=0.0.4"};
     return Guarded(route, request);
 }
 
-// Every route but the health check counts against the address's rate limit first.
+// Every route but the health check counts against the address's rate limit first; a report
+// counts in the script call that counts the report.
 HttpResponse ScoreService::Guarded(const Route& route, const HttpRequest& request) {
     try {
+        if (route.kind == Route::Kind::Report)
+            return Report(request, route.board);
         if (auto refusal = guard.CheckAddress(trustedProxies.ClientOf(request)))
             return Refuse(refusal->status, refusal->reason);
-        switch (route.kind) {
-        case Route::Kind::SignIn:
+        if (route.kind == Route::Kind::SignIn)
             return SignIn(request);
-        case Route::Kind::Rename:
+        if (route.kind == Route::Kind::Rename)
             return Rename(request, route.player);
-        case Route::Kind::Report:
-            return Report(request, route.board);
-        case Route::Kind::Top:
-            return Top(request, route.board);
-        case Route::Kind::Entry:
-            return Entry(request, route.board, route.player);
-        default:
-            return Refuse(404, "no such route");
-        }
+        const BoardDefinition* board = catalog.Find(route.board);
+        if (!board)
+            return Refuse(404, "no such board");
+        return route.kind == Route::Kind::Top ? Top(request, *board) : Entry(request, *board, route.player);
     } catch (const BadRequest& error) {
         return Refuse(400, error.what());
     } catch (const json::exception&) {
         return Refuse(400, "a field is missing or has the wrong type");
     } catch (const RedisError&) {
+        metrics.CountRedisError();
         return Refuse(503, "the score store is unavailable");
     }
 }
@@ -166,61 +215,78 @@ HttpResponse ScoreService::SignIn(const HttpRequest& request) {
                        {"shown", ShownName(player.name, player.id)}});
 }
 
-std::optional<Refusal> ScoreService::CheckSigned(const HttpRequest& request, std::string& player) {
-    using namespace score_protocol;
-    SignedRequest signedRequest{request.method, request.path, request.body, {}};
-    for (const char* header : {PlayerHeader, TimestampHeader, NonceHeader, SignatureHeader})
-        if (request.HasHeader(header))
-            signedRequest.headers[header] = request.Header(header);
-    return guard.CheckSigned(signedRequest, player);
+HttpResponse ScoreService::Report(const HttpRequest& request, const std::string& board) {
+    std::string client = trustedProxies.ClientOf(request);
+    // A report refused before its script call still counts against its address.
+    auto refuse = [&](int status, const std::string& reason) {
+        if (auto refusal = guard.CheckAddress(client))
+            return Refuse(refusal->status, refusal->reason);
+        return Refuse(status, reason);
+    };
+    const BoardDefinition* definition = catalog.Find(board);
+    if (!definition)
+        return refuse(404, "no such board");
+    std::string player, nonce;
+    if (auto refusal = guard.CheckSignature(SignedRequestOf(request), player, nonce))
+        return refuse(refusal->status, refusal->reason);
+    int64_t score = 0;
+    double seconds = 0;
+    std::string key;
+    try {
+        json body = BodyOf(request);
+        score = body.at("score").get<int64_t>();
+        seconds = body.at("seconds").get<double>();
+        key = body.at("key").get<std::string>();
+    } catch (const std::exception&) {
+        return refuse(400, "the body is {\"score\", \"seconds\", \"key\"}");
+    }
+    if (!IsIdempotencyKey(key))
+        return refuse(400, "key is up to 64 hex digits and dashes");
+    if (!score_ceiling::IsReachable(score, seconds))
+        return refuse(422, "no game reaches that score in that time");
+    ReportOutcome outcome = boards.Report(*definition, player, score, key, guard.ChecksFor(nonce, client));
+    if (outcome.status != 200)
+        return Refuse(outcome.status, outcome.refusal);
+    return Reply(200, {{"best", outcome.best}, {"rank", outcome.rank}, {"duplicate", outcome.duplicate}});
 }
 
+// The address's limit was counted before (Guarded); the signature says who asks.
 HttpResponse ScoreService::Rename(const HttpRequest& request, const std::string& renamed) {
-    std::string player;
-    if (auto refusal = CheckSigned(request, player))
+    std::string player, nonce;
+    if (auto refusal = guard.CheckSignature(SignedRequestOf(request), player, nonce))
         return Refuse(refusal->status, refusal->reason);
     if (player != renamed)
         return Refuse(403, "a player renames only itself");
     std::string name = CleanPlayerName(BodyOf(request).value("name", std::string()));
     boards.Rename(player, name);
-    return Reply(200, {{"name", name}});
+    return Reply(200, {{"name", name}, {"shown", ShownName(name, player)}});
 }
 
-HttpResponse ScoreService::Report(const HttpRequest& request, const std::string& board) {
-    std::string player;
-    if (auto refusal = CheckSigned(request, player))
-        return Refuse(refusal->status, refusal->reason);
-    json body = BodyOf(request);
-    int64_t score = body.at("score").get<int64_t>();
-    double seconds = body.at("seconds").get<double>();
-    std::string key = body.at("key").get<std::string>();
-    if (!IsIdempotencyKey(key))
-        throw BadRequest("key is up to 64 hex digits and dashes");
-    if (!score_ceiling::IsReachable(score, seconds))
-        return Refuse(422, "no game reaches that score in that time");
-    ReportOutcome outcome = boards.Report(board, player, score, key);
-    return Reply(200, {{"best", outcome.best}, {"rank", outcome.rank}, {"duplicate", outcome.duplicate}});
-}
-
-HttpResponse ScoreService::Top(const HttpRequest& request, const std::string& board) {
-    int count = 10;
-    if (request.HasParam("top")) {
-        count = std::atoi(request.Param("top").c_str());
-        if (count < 1 || count > MaxTop)
-            throw BadRequest("top is 1 to " + std::to_string(MaxTop));
-    }
+HttpResponse ScoreService::Top(const HttpRequest& request, const BoardDefinition& board) {
+    int count = NumberParam(request, "top", 10, 1, MaxTop);
+    int start = NumberParam(request, "start", 0, 0, 1'000'000'000);
+    BoardPage page = boards.Top(board, PeriodOf(request, board), start, count);
     json entries = json::array();
-    for (const BoardEntry& entry : boards.Top(board, SpanOf(request), count))
+    for (const BoardEntry& entry : page.entries)
         entries.push_back(EntryJson(entry));
-    return Reply(200, {{"entries", entries}});
+    return Reply(200, {{"entries", entries}, {"next", page.next ? json(*page.next) : json(nullptr)}});
 }
 
-HttpResponse ScoreService::Entry(const HttpRequest& request, const std::string& board,
+HttpResponse ScoreService::Entry(const HttpRequest& request, const BoardDefinition& board,
                                  const std::string& player) {
-    std::optional<BoardEntry> entry = boards.EntryOf(board, SpanOf(request), player);
+    int around = NumberParam(request, "around", 0, 0, MaxAround);
+    std::vector<BoardEntry> neighbours;
+    std::optional<BoardEntry> entry =
+        boards.EntryOf(board, PeriodOf(request, board), player, around, neighbours);
     if (!entry)
         return Refuse(404, "no score yet");
-    return Reply(200, EntryJson(*entry));
+    json answer = EntryJson(*entry);
+    if (around > 0) {
+        answer["around"] = json::array();
+        for (const BoardEntry& neighbour : neighbours)
+            answer["around"].push_back(EntryJson(neighbour));
+    }
+    return Reply(200, answer);
 }
 
 HttpResponse ScoreService::Health() {
@@ -228,6 +294,7 @@ HttpResponse ScoreService::Health() {
         redis.Acquire()->Run({"PING"});
         return Reply(200, {{"redis", true}});
     } catch (const RedisError&) {
+        metrics.CountRedisError();
         return Reply(503, {{"redis", false}});
     }
 }

@@ -2,16 +2,21 @@
 // The score service's HTTP/JSON interface over its boards in Redis.
 //   POST /v1/players                       {"name"}           -> {"player","token","name","shown"}
 //   POST /v1/boards/B/scores (signed)      {"score","seconds","key"} -> {"best","rank","duplicate"}
-//   GET  /v1/boards/B?span=all|day|week&top=N  -> {"entries":[{"rank","player","name","shown","score"}]}
-//   GET  /v1/boards/B/players/P?span=...       -> {"rank","player","name","shown","score"} or 404
-//   GET  /v1/health                            -> {"redis":true}
-// Refusals carry {"error"}: 400 malformed, 401 unsigned, forged or stale, 404 no such route,
+//   GET  /v1/boards/B?span=S&top=N&start=K     -> {"entries":[{"rank","player","name","shown","score"}],
+//                                                  "next": where the next page starts, or null}
+//   GET  /v1/boards/B/players/P?span=S&around=N -> {"rank","player","name","shown","score","around":[...]}
+//   S is all, day, week, previous-day or previous-week (the last finished one) of the spans B keeps.
+//   GET  /v1/health                            -> {"redis":true}, 503 {"redis":false} when Redis fails
+//   GET  /metrics                              -> the Prometheus text format (ServiceMetrics)
+// Refusals carry {"error"}: 400 malformed, 401 unsigned, forged or stale, 404 no such route or board,
 // 405 a route without that method, 409 replayed, 422 a score no game could reach in its play
 // time, 429 over a rate limit, 503 Redis unavailable.
+#include "AccessLog.h"
 #include "HttpServer.h"
 #include "Redis.h"
 #include "RequestGuard.h"
 #include "ScoreBoards.h"
+#include "ServiceMetrics.h"
 #include "TrustedProxies.h"
 
 #include <string>
@@ -19,15 +24,19 @@
 struct ServiceSettings {
     std::string redisHost = "127.0.0.1";
     int redisPort = 6379;
+    std::string redisPassword; // sent by AUTH when set; never logged
     GuardSettings guard;
     HttpServerSettings http;
     TrustedProxies trustedProxies; // none: every request's client is its TCP peer
+    BoardCatalog boards = BoardCatalog::Single("CgkI8KelpiraHighSc");
+    std::string accessLog = "off"; // as AccessLog::Open takes it
 };
 
 int64_t SystemSeconds();
 
 class ScoreService {
   public:
+    // Throws std::runtime_error when the access log cannot be opened.
     explicit ScoreService(const ServiceSettings& settings, WallClock now = SystemSeconds);
 
     bool Bind(const std::string& host, int port) { return server.Bind(host, port); }
@@ -39,21 +48,24 @@ class ScoreService {
     HttpResponse Handle(const HttpRequest& request);
 
     static constexpr int MaxTop = 100;
+    static constexpr int MaxAround = 25;
 
   private:
     struct Route;
+    HttpResponse Answer(const Route& route, const HttpRequest& request);
     HttpResponse Guarded(const Route& route, const HttpRequest& request);
     HttpResponse SignIn(const HttpRequest& request);
     HttpResponse Report(const HttpRequest& request, const std::string& board);
     // The name the boards show from now on, asked for by the player itself.
     HttpResponse Rename(const HttpRequest& request, const std::string& player);
-    // Who signed the request, or why it is refused.
-    std::optional<Refusal> CheckSigned(const HttpRequest& request, std::string& player);
-    HttpResponse Top(const HttpRequest& request, const std::string& board);
-    HttpResponse Entry(const HttpRequest& request, const std::string& board, const std::string& player);
+    HttpResponse Top(const HttpRequest& request, const BoardDefinition& board);
+    HttpResponse Entry(const HttpRequest& request, const BoardDefinition& board, const std::string& player);
     HttpResponse Health();
 
     TrustedProxies trustedProxies;
+    BoardCatalog catalog;
+    ServiceMetrics metrics;
+    AccessLog accessLog;
     RedisPool redis;
     ScoreBoards boards;
     RequestGuard guard;

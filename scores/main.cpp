@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -16,7 +18,8 @@ const char* Usage() {
     return "usage: kelpira-scores [--listen HOST:PORT] [--redis HOST:PORT] [--player-rate N]\n"
            "                      [--address-rate N] [--max-skew SECONDS] [--threads N]\n"
            "                      [--max-connections N] [--request-timeout MS] [--idle-timeout MS]\n"
-           "                      [--trusted-proxy ADDRESS[/BITS],...]\n"
+           "                      [--trusted-proxy ADDRESS[/BITS],...] [--boards FILE]\n"
+           "                      [--access-log -|off|FILE]\n"
            "  --listen        where to serve HTTP (default 127.0.0.1:8080)\n"
            "  --redis         the Redis primary (default 127.0.0.1:6379)\n"
            "  --player-rate   score reports a player may make per minute (default 20)\n"
@@ -68,8 +71,16 @@ bool AddTrustedProxies(const std::string& list, std::vector<std::string>& proxie
     return TrustedProxies::Parse(proxies, error).has_value();
 }
 
+bool LoadBoards(const std::string& path, BoardCatalog& boards, std::string& error) {
+    std::optional<BoardCatalog> loaded = BoardCatalog::Load(path, error);
+    if (loaded)
+        boards = *loaded;
+    return loaded.has_value();
+}
+
 std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
     Arguments arguments;
+    arguments.service.accessLog = "-";
     std::vector<std::string> proxies;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -100,6 +111,10 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             arguments.service.http.requestTimeout = std::chrono::milliseconds(*number);
         else if (option == "--idle-timeout" && number)
             arguments.service.http.idleTimeout = std::chrono::milliseconds(*number);
+        else if (option == "--access-log")
+            arguments.service.accessLog = value;
+        else if (option == "--boards")
+            ok = LoadBoards(value, arguments.service.boards, error);
         else if (option == "--trusted-proxy")
             ok = AddTrustedProxies(value, proxies, error);
         else
@@ -157,7 +172,16 @@ int main(int argc, char** argv) {
         return error.empty() ? 0 : 2;
     }
     FitConnectionsToDescriptors(arguments->service.http);
-    ScoreService service(arguments->service);
+    if (const char* password = std::getenv("KELPIRA_REDIS_PASSWORD"))
+        arguments->service.redisPassword = password;
+    std::unique_ptr<ScoreService> running;
+    try {
+        running = std::make_unique<ScoreService>(arguments->service);
+    } catch (const std::runtime_error& failure) {
+        std::cerr << "kelpira-scores: " << failure.what() << "\n";
+        return 1;
+    }
+    ScoreService& service = *running;
     StopOnSignal(service);
     if (!service.Bind(arguments->listenHost, arguments->listenPort)) {
         std::cerr << "kelpira-scores: cannot listen on " << arguments->listenHost << ":"

@@ -64,8 +64,10 @@ Figures Drive(const Step& step, int servicePort, int redisPort, const TestPlayer
     if (step.load == Load::ScriptAlone) {
         RedisConnection redis("127.0.0.1", redisPort, std::chrono::seconds(2));
         return Repeat(end, [&](int64_t i) {
-            RedisCommand call =
-                ScoreBoards::ReportCall(Board, player.id, i % 5000, score_protocol::RandomHex(16), now);
+            ReportChecks checks{score_protocol::RandomHex(16), 601, 1'000'000'000, "127.0.0.1",
+                                1'000'000'000};
+            RedisCommand call = ScoreBoards::ReportCall(BoardDefinition{Board}, player.id, i % 5000,
+                                                        score_protocol::RandomHex(16), checks, now);
             return !redis.Pipeline({call}).front().IsError();
         });
     }

@@ -83,8 +83,13 @@ TEST(OnlineGameServices, TheLeaderboardScreenShowsTheOnlineBoardWithThePlayersRa
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Loading..."), texts.end()); // not a frame waits
     client.Settle();
     texts = client.Texts();
-    for (const char* shown : {"1.", "1,200", "Bob", "2.", "90", "Ada", "You: 2."})
+    for (const char* shown : {"1.", "1,200", "2.", "90", "You: 2."})
         EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+    // Names as the service shows them, with its tag.
+    for (const std::string name : {"Bob#", "Ada#"})
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.starts_with(name);
+        })) << name;
     std::filesystem::remove_all(folder);
 }
 

@@ -14,6 +14,14 @@ bool Shows(ClientWorld& client, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// A player's name as the boards show it: the name, then the service's tag.
+bool ShowsName(ClientWorld& client, const std::string& name) {
+    client.world.Frames(1);
+    auto texts = client.Texts();
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return text.starts_with(name + "#"); });
+}
+
 void TypeName(ClientWorld& client, const std::string& name) {
     for (int i = 0; i < 8; ++i)
         client.world.Press(KeyCode::Backspace);
@@ -92,6 +100,6 @@ TEST(PlayerNames, TheBoardAsksForTheNameTheFirstTimeKeepsPlayerOnEscapeAndChange
     client.Settle();
     EXPECT_EQ(ShownName(service), "Lin");
     EXPECT_TRUE(client.services->IsLeaderboardShown()); // back on the board
-    EXPECT_TRUE(Shows(client, "Lin"));
+    EXPECT_TRUE(ShowsName(client, "Lin"));
     std::filesystem::remove_all(folder);
 }

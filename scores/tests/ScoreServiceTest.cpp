@@ -131,30 +131,128 @@ TEST_F(ScoreServiceTest, KeepsEachPlayersBestAndRanksTiesAlike) {
     EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc?span=year")->status, 400);
 }
 
-TEST_F(ScoreServiceTest, TheDailyBoardEndsAtMidnightAndIsRemovedWhileTheWeekAndAllTimeStay) {
+TEST_F(ScoreServiceTest, TheDailyBoardEndsAtMidnightAndStaysReadableAsThePreviousDayUntilTheNextEnds) {
     constexpr int64_t Day = 86400;
     service.clock = service.clock / Day * Day + Day - 1; // a second before a Friday ends
     TestPlayer ada = client.SignIn("Ada");
     ASSERT_EQ(Report(ada, 20), 200);
     EXPECT_EQ(BoardOf("day")["entries"].size(), 1u);
     std::string dayKey = ScoreBoards::KeyOf(Board, Span::Day, service.clock);
-    EXPECT_LE(redis.Run({"PTTL", dayKey}).Integer(), 1000);
+    int64_t left = redis.Run({"PTTL", dayKey}).Integer();
+    EXPECT_GT(left, Day * 1000);        // kept through Saturday...
+    EXPECT_LE(left, Day * 1000 + 1000); // ...and no longer
 
     service.clock += 2; // Saturday
     EXPECT_TRUE(BoardOf("day")["entries"].empty());
+    json yesterday = BoardOf("previous-day")["entries"];
+    ASSERT_EQ(yesterday.size(), 1u);
+    EXPECT_EQ(yesterday[0]["score"], 20);
     EXPECT_EQ(BoardOf("week")["entries"].size(), 1u);
+    EXPECT_TRUE(BoardOf("previous-week")["entries"].empty());
     EXPECT_EQ(BoardOf("all")["entries"].size(), 1u);
     int status = 0;
     EntryOf(ada, &status, "day");
     EXPECT_EQ(status, 404);
     ASSERT_EQ(Report(ada, 5), 200); // a new day's board starts from this game
     EXPECT_EQ(EntryOf(ada, nullptr, "day")["score"], 5);
+    EXPECT_EQ(EntryOf(ada, nullptr, "previous-day")["score"], 20);
     EXPECT_EQ(EntryOf(ada, nullptr, "all")["score"], 20);
+}
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (redis.Run({"EXISTS", dayKey}).Integer() == 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(redis.Run({"EXISTS", dayKey}).Integer(), 0); // Redis itself let it go
+TEST_F(ScoreServiceTest, PagesThroughTheBoardAndShowsThePlayersAroundOne) {
+    std::vector<TestPlayer> players;
+    for (int score : {90, 80, 80, 80, 70, 60}) {
+        players.push_back(client.SignIn("P" + std::to_string(players.size())));
+        ASSERT_EQ(Report(players.back(), score), 200);
+    }
+    json first = BoardOf("all&top=2");
+    ASSERT_EQ(first["entries"].size(), 2u);
+    EXPECT_EQ(first["next"], 2);
+    json second = BoardOf("all&top=2&start=2"); // starts among the tied 80s
+    ASSERT_EQ(second["entries"].size(), 2u);
+    EXPECT_EQ(second["entries"][0]["rank"], 2);
+    EXPECT_EQ(second["entries"][1]["rank"], 2);
+    json last = BoardOf("all&top=2&start=4");
+    EXPECT_EQ(last["entries"][0]["rank"], 5);
+    EXPECT_EQ(last["entries"][1]["rank"], 6);
+    EXPECT_TRUE(BoardOf("all&top=2&start=6")["next"].is_null());
+
+    json own = client.Get(std::string("/v1/boards/") + Board + "/players/" + players[4].id + "?around=2");
+    EXPECT_EQ(own["rank"], 5);
+    std::vector<int> around;
+    for (const json& entry : own["around"])
+        around.push_back(entry["score"]);
+    EXPECT_EQ(around, (std::vector<int>{80, 80, 70, 60})); // two above, itself, the one below
+    int status = 0;
+    client.Get(std::string("/v1/boards/") + Board + "/players/" + players[0].id + "?around=26", &status);
+    EXPECT_EQ(status, 400);
+}
+
+TEST(ScoreServiceBoards, OnlyTheOperatorsBoardsExistAndALowBoardRanksTheLowestFirst) {
+    RedisServer redis;
+    std::string error;
+    ServiceSettings settings{"127.0.0.1", redis.Port(), {}, GuardSettings{300, 1000, 100000}, {}, {}};
+    settings.boards =
+        *BoardCatalog::Parse("fastest low all # seconds to clear ten gates\nhigh high day\n", error);
+    InProcessService service(settings);
+    TestClient client(service.Port());
+    TestPlayer ada = client.SignIn("Ada"), bob = client.SignIn("Bob");
+    auto report = [&](const TestPlayer& player, const std::string& board, int score) {
+        return client.Report(player, board, score, 3600, RandomHex(16), service.clock)->status;
+    };
+    int64_t keysBefore = redis.Run({"DBSIZE"}).Integer();
+    EXPECT_EQ(report(ada, "anything-I-like_123", 10), 404);
+    EXPECT_EQ(report(ada, Board, 10), 404); // not defined by this operator
+    EXPECT_EQ(redis.Run({"KEYS", "*anything*"}).Size(), 0u);
+    EXPECT_EQ(redis.Run({"KEYS", "board:*"}).Size(), 0u);
+    EXPECT_EQ(redis.Run({"DBSIZE"}).Integer(), keysBefore); // its address counter was there already
+    int status = 0;
+    client.Get("/v1/boards/anything-I-like_123", &status);
+    EXPECT_EQ(status, 404);
+
+    ASSERT_EQ(report(ada, "fastest", 40), 200);
+    ASSERT_EQ(report(ada, "fastest", 50), 200); // slower: the best stays
+    ASSERT_EQ(report(bob, "fastest", 30), 200);
+    json top = client.Get("/v1/boards/fastest")["entries"];
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0]["name"], "Bob");
+    EXPECT_EQ(top[1]["score"], 40);
+    EXPECT_EQ(top[1]["rank"], 2);
+    client.Get("/v1/boards/fastest?span=day", &status);
+    EXPECT_EQ(status, 400); // that board keeps no day
+    ASSERT_EQ(report(ada, "high", 40), 200);
+    EXPECT_EQ(client.Get("/v1/boards/high")["entries"].size(), 1u); // its one span, the day
+    EXPECT_EQ(redis.Run({"KEYS", "board:high:all"}).Size(), 0u);
+}
+
+TEST(BoardCatalog, RefusesAFaultyFileNamingTheLine) {
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {"", "no board is defined"},
+        {"# only a comment\n", "no board is defined"},
+        {"a high all\nb best all\n", "line 2: the order is high or low"},
+        {"a high all,year\n", "line 1: the periods are one or more of all, day and week, comma-separated"},
+        {"a high all,all\n", "line 1: the periods are one or more of all, day and week, comma-separated"},
+        {"a high\n", "line 1: a board is ID ORDER PERIODS"},
+        {"a high all extra\n", "line 1: a board is ID ORDER PERIODS"},
+        {"a/b high all\n", "line 1: a board id is 1 to 64 letters, digits, '_' and '-'"},
+        {"a high all\na low day\n", "line 2: the board a is defined twice"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(BoardCatalog::Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    std::string error;
+    auto catalog = BoardCatalog::Parse("  a low day,week  \nb high all", error);
+    ASSERT_TRUE(catalog) << error;
+    EXPECT_TRUE(catalog->Find("a")->lowerIsBetter);
+    EXPECT_FALSE(catalog->Find("a")->allTime);
+    EXPECT_TRUE(catalog->Find("a")->week);
+    EXPECT_EQ(catalog->Size(), 2u);
+    EXPECT_FALSE(BoardCatalog::Load("/nonexistent/boards", error));
+    EXPECT_EQ(error, "/nonexistent/boards: cannot be read");
 }
 
 TEST_F(ScoreServiceTest, RefusesUnsignedForgedStaleReplayedAndImpossibleReports) {

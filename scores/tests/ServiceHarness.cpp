@@ -110,8 +110,9 @@ bool RedisServer::TryStart() {
     WaitUntil(
         [&] {
             try {
-                // Ours, not another test's on a port it took first.
-                return Run({"CONFIG", "GET", "dir"}).Element(1).Text() == folder.string();
+                // Ours, not another test's on a port it took first, and done loading its data.
+                return Run({"CONFIG", "GET", "dir"}).Element(1).Text() == folder.string() &&
+                       Run({"PING"}).Text() == "PONG";
             } catch (const RedisError&) {
                 return ended = process.HasEnded();
             }
@@ -137,8 +138,13 @@ void ServiceProcess::Start() {
 }
 
 bool ServiceProcess::TryStart() {
-    std::vector<std::string> arguments{KELPIRA_SCORES_BINARY, "--listen", "127.0.0.1:" + std::to_string(port),
-                                       "--redis", "127.0.0.1:" + std::to_string(redisPort)};
+    std::vector<std::string> arguments{KELPIRA_SCORES_BINARY,
+                                       "--listen",
+                                       "127.0.0.1:" + std::to_string(port),
+                                       "--redis",
+                                       "127.0.0.1:" + std::to_string(redisPort),
+                                       "--access-log",
+                                       "off"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     process = ChildProcess(arguments);
     httplib::Client probe("127.0.0.1", port);
@@ -150,7 +156,7 @@ bool ServiceProcess::TryStart() {
 }
 
 InProcessService::InProcessService(int redisPort, GuardSettings guard, int port)
-    : InProcessService(ServiceSettings{"127.0.0.1", redisPort, guard, {}, {}}, port) {}
+    : InProcessService(ServiceSettings{"127.0.0.1", redisPort, {}, guard, {}, {}}, port) {}
 
 InProcessService::InProcessService(const ServiceSettings& settings, int port)
     : clock(1798761600), // 2027-01-01, a Friday

@@ -47,7 +47,7 @@ TEST(TrustedProxies, TakeTheClientFromTheHeadersOnlyOfATrustedPeer) {
 TEST(TrustedProxies, GiveEachClientBehindTheProxyItsOwnAddressLimit) {
     RedisServer redis;
     std::string error;
-    ServiceSettings settings{"127.0.0.1", redis.Port(), GuardSettings{300, 100, 2}, {}, {}};
+    ServiceSettings settings{"127.0.0.1", redis.Port(), {}, GuardSettings{300, 100, 2}, {}, {}};
     settings.trustedProxies = *TrustedProxies::Parse({"127.0.0.1"}, error);
     InProcessService service(settings);
     TestClient client(service.Port());

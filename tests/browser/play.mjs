@@ -7,22 +7,20 @@ import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { Browser, sleep, waitFor } from './devtools.mjs';
 import { decodePng, pictureStats } from './png.mjs';
-import { servePage } from './serve.mjs';
+import { startProxy } from './proxy.mjs';
 
 const root = process.env.KELPIRA_WEB_ROOT ?? new URL('../../build/web', import.meta.url).pathname;
 const captures = process.env.KELPIRA_CAPTURES;
 export const Scene = { Splash: 0, Title: 1, Game: 2 };
 
-// The page's address for the tests of the calling file, served on a free loopback port of its own
-// from before its first test to after its last.
+// The page's address for the tests of the calling file, served through the deployment's proxy on
+// a free loopback port of its own from before its first test to after its last.
 export function servedPage() {
   const served = { address: null };
-  let server;
   before(async () => {
-    server = await servePage(root, '127.0.0.1', 0);
-    served.address = `http://127.0.0.1:${server.address().port}/`;
+    Object.assign(served, await startProxy({ root }));
   });
-  after(() => server.close());
+  after(() => served.stop());
   return served;
 }
 

@@ -46,13 +46,20 @@ bool IsToken(const std::string& token) {
            std::all_of(token.begin(), token.end(), [](unsigned char c) { return c > ' ' && c < 0x7f; });
 }
 
+// The name as the boards show it: with the service's tag that tells players apart, when it gives one.
+std::string ShownName(const json& answer) {
+    auto shown = answer.find("shown");
+    return shown != answer.end() && shown->is_string() ? shown->get<std::string>()
+                                                       : answer["name"].get<std::string>();
+}
+
 std::optional<OnlineEntry> EntryFrom(const json& entry) {
     if (!entry.is_object() || !IsWhole(entry.value("rank", json())) ||
         !IsWhole(entry.value("score", json())) || !entry.value("player", json()).is_string() ||
         !entry.value("name", json()).is_string())
         return std::nullopt;
-    return OnlineEntry{entry["rank"].get<int64_t>(), entry["player"].get<std::string>(),
-                       entry["name"].get<std::string>(), entry["score"].get<int64_t>()};
+    return OnlineEntry{entry["rank"].get<int64_t>(), entry["player"].get<std::string>(), ShownName(entry),
+                       entry["score"].get<int64_t>()};
 }
 } // namespace
 
@@ -92,7 +99,7 @@ std::optional<OnlinePlayer> ReadSignInAnswer(const HttpOutcome& outcome, std::st
 std::optional<std::string> ReadRenameAnswer(const HttpOutcome& outcome, std::string& error) {
     std::optional<json> body = ServiceJson(outcome);
     if (body && outcome.answer->status == 200 && body->value("name", json()).is_string())
-        return (*body)["name"].get<std::string>();
+        return ShownName(*body);
     error = Described(outcome, body);
     return std::nullopt;
 }
