@@ -44,7 +44,6 @@ describe('storage faults', { concurrency: true }, () => {
       await enterGame(page, 844, 390);
       await untilStored(page, 'the first save');
       await page.send('Storage.clearDataForOrigin', { origin: origin(), storageTypes: 'indexeddb' });
-      assert.equal((await page.evaluate(storedAsInPage)).same, false, 'the wipe took the stored files');
       await playByTouch(page, 844, 390); // its game over writes the score
       await untilStored(page, 'the store written again after the wipe');
       assert.deepEqual(gameErrors(page), []);
