@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ class WebBackend : public Backend {
     Image RenderCameraToImage(World& world, Camera& camera) override;
     Image ReadScreen(Rect rect) override;
     bool CaptureScreenshot(const std::filesystem::path& path, int scale, std::string& error) override;
-    void SetSmoothEdges(bool on) override;
+    void SetSmoothEdges(SmoothEdgesMode mode) override;
 
     // Page events, kept until the next frame's PollEvents. Points are CSS pixels from the top-left.
     void OnResize();
@@ -70,6 +71,7 @@ class WebBackend : public Backend {
     std::unique_ptr<OpenAlAudio> audio;
     FingerIds fingers;
     FramePacer pacer;
+    std::optional<double> lastPresented; // seconds on the pacer's clock
     std::vector<Event> pending;
     bool mouseHeld = false;
 };
