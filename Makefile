@@ -1,5 +1,5 @@
 # The two commands of the README: `make play` and `make test`. Each sets up what it needs.
-.PHONY: play test deps build build-asan test-release test-asan bench scores scores-bench fuzz soak format check-format clean web serve-web bench-web
+.PHONY: play test deps build build-asan test-release test-asan bench bench-governor scores scores-bench fuzz soak format check-format clean web serve-web bench-web
 
 ARGS ?=
 # Where make serve-web listens: every interface, so that a phone on the same network can open it.
@@ -43,6 +43,10 @@ serve-web: web
 
 bench-web: deps
 	@bash scripts/test-browser --bench
+
+# The frame governor in the window and the page, side by side (the window needs the release build).
+bench-governor: build
+	@bash scripts/test-browser --bench governor
 
 bench: build
 	./build/release/bench/kelpira_bench

@@ -171,15 +171,18 @@ int main() {
     Run headlessLifeLost =
         RunBinary("--headless --scene 2 --seed 1 --autoplay --frames 2000 --benchmark", false);
     const std::string uncapped = "--scene 2 --seed 3 --autoplay --frames 2000 --benchmark --size 1280x720";
-    Run window = RunBinary(uncapped, true);
-    Run singleSample = RunBinary(uncapped, true, {{stored::SmoothEdgesOff, 1}});
+    // The store's SmoothEdgesOff: 2 holds 4x, 1 one sample, absent leaves it to the frame governor.
+    const StoredValues fourSamples{{stored::SmoothEdgesOff, 2}}, oneSample{{stored::SmoothEdgesOff, 1}};
+    Run window = RunBinary(uncapped, true, fourSamples);
+    Run singleSample = RunBinary(uncapped, true, oneSample);
+    Run governed = RunBinary(uncapped, true);
     auto windowStartMs = [](const StoredValues& stored) {
         std::vector<double> walls;
         for (int i = 0; i < 3; ++i)
             walls.push_back(RunBinary("--scene 2 --frames 1 --size 1280x720", true, stored).wall);
         return Median(walls) * 1000;
     };
-    double startMs4x = windowStartMs({}), startMs1 = windowStartMs({{stored::SmoothEdgesOff, 1}});
+    double startMs4x = windowStartMs(fourSamples), startMs1 = windowStartMs(oneSample);
     // Paced as a player sees it, ten seconds; --verbose gives the frame summary with the main thread's CPU.
     constexpr int PacedFrames = 600;
     Run paced = RunBinary("--scene 2 --seed 1 --autoplay --frames " + std::to_string(PacedFrames) +
@@ -215,8 +218,9 @@ int main() {
     Row("peak RSS window, smooth edges off (1 sample)",
         Format("%.0f MB", static_cast<double>(singleSample.peakKb) / 1024), "<= 80 MB",
         Ran(singleSample) && singleSample.peakKb <= 80 * 1024);
-    UncappedRow("uncapped frame, 1280x720, 4x multisampled (default), median / p99", window);
+    UncappedRow("uncapped frame, 1280x720, 4x multisampled, median / p99", window);
     UncappedRow("uncapped frame, 1280x720, smooth edges off (1 sample), median / p99", singleSample);
+    UncappedRow("uncapped frame, 1280x720, smooth edges AUTO (default), median / p99", governed);
     // The median frame: the mean also carries the first frames' shader compiles.
     double mainCpuMs = Figure(paced.output, "(median "),
            mainCpuMeanMs = Figure(paced.output, "main-thread CPU ");

@@ -19,7 +19,7 @@ class ReplayBackend : public Backend {
     bool IsFullscreen() const override { return inner.IsFullscreen(); }
     void SetFullscreen(bool value) override { inner.SetFullscreen(value); }
     ScreenSize WindowSize() const override { return inner.WindowSize(); }
-    void SetSmoothEdges(bool on) override { inner.SetSmoothEdges(on); }
+    void SetSmoothEdges(SmoothEdgesMode mode) override { inner.SetSmoothEdges(mode); }
 
     void BeginRender() override;
     void DrawCamera(World& world, Camera& camera) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/FrameGovernor.h"
 #include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/TextMetrics.h"
@@ -41,10 +42,10 @@ class Backend {
     // A window's size in its own units, for remembering it; a backend without one has the screen.
     virtual ScreenSize WindowSize() const { return Screen(); }
     virtual void ResizeWindow(ScreenSize /*size*/) {}
-    // The 3D scene multisampled where the renderer offers it, or one sample a pixel; a backend
-    // that draws nothing keeps the wish only.
-    bool SmoothEdges() const { return smoothEdgesWish; }
-    virtual void SetSmoothEdges(bool on) { smoothEdgesWish = on; }
+    // The 3D scene multisampled where the renderer offers it, one sample a pixel, or as the frame
+    // governor finds the frames' time allows; a backend that draws nothing keeps the wish only.
+    SmoothEdgesMode SmoothEdges() const { return smoothEdgesWish; }
+    virtual void SetSmoothEdges(SmoothEdgesMode mode) { smoothEdgesWish = mode; }
 
     // A window that leaves frames undrawn when nobody sees them or nothing moves (IdleFrames): a
     // backend without one draws, or records, every frame as it comes.
@@ -86,6 +87,8 @@ class Backend {
 
   private:
     bool fullscreenWish = false;
-    bool smoothEdgesWish = true;
+    // Held smooth until the player's setting is applied, so that a bare backend draws alike
+    // whatever the machine's speed.
+    SmoothEdgesMode smoothEdgesWish = SmoothEdgesMode::On;
     bool pointerWish = true;
 };

@@ -12,7 +12,8 @@ inline constexpr const char* MusicVolumeDown = "MusicVolumeDown";     // steps o
 inline constexpr const char* EffectsVolumeDown = "EffectsVolumeDown"; // the same for the effects
 inline constexpr const char* Fullscreen = "Fullscreen";
 inline constexpr const char* ReduceFlashing = "ReduceFlashing";
-inline constexpr const char* SmoothEdgesOff = "SmoothEdgesOff"; // 1: the 3D scene one sample a pixel
+// 0: the frame governor's choice, 1: the 3D scene one sample a pixel, 2: always multisampled
+inline constexpr const char* SmoothEdgesOff = "SmoothEdgesOff";
 inline constexpr const char* NoticeShown = "PhotosensitivityNoticeShown";
 inline constexpr const char* HintShown = "ControlsHintShown";
 inline constexpr const char* WindowWidth = "WindowWidth"; // the last windowed size, in window units

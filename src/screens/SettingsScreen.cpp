@@ -16,9 +16,21 @@ const char* OnOff(bool on) {
     return on ? "ON" : "OFF";
 }
 
-int Wrap(int level) {
-    constexpr int Levels = PlayerSettings::VolumeSteps + 1;
-    return (level % Levels + Levels) % Levels;
+int Wrap(int value, int count) {
+    return (value % count + count) % count;
+}
+
+int WrapLevel(int level) {
+    return Wrap(level, PlayerSettings::VolumeSteps + 1);
+}
+
+const char* EdgeModeText(SmoothEdgesMode mode) {
+    return mode == SmoothEdgesMode::Auto ? "AUTO" : OnOff(mode == SmoothEdgesMode::On);
+}
+
+// Auto, on, off, and round again.
+SmoothEdgesMode StepEdgeMode(SmoothEdgesMode mode, int step) {
+    return static_cast<SmoothEdgesMode>(Wrap(static_cast<int>(mode) + step, 3));
 }
 } // namespace
 
@@ -67,7 +79,7 @@ std::string SettingsScreen::RowText(int row) {
     case ReduceFlashing:
         return std::string("REDUCE FLASHING ") + OnOff(PlayerSettings::ReduceFlashing(store));
     case SmoothEdges:
-        return std::string("SMOOTH EDGES ") + OnOff(PlayerSettings::SmoothEdges(store));
+        return std::string("SMOOTH EDGES ") + EdgeModeText(PlayerSettings::SmoothEdges(store));
     default:
         return "BACK";
     }
@@ -78,10 +90,10 @@ void SettingsScreen::Change(int row, int step) {
     Store& store = world.GetStore();
     switch (row) {
     case Music:
-        PlayerSettings::SetMusicLevel(world, Wrap(PlayerSettings::MusicLevel(store) + step));
+        PlayerSettings::SetMusicLevel(world, WrapLevel(PlayerSettings::MusicLevel(store) + step));
         break;
     case Effects:
-        PlayerSettings::SetEffectsLevel(world, Wrap(PlayerSettings::EffectsLevel(store) + step));
+        PlayerSettings::SetEffectsLevel(world, WrapLevel(PlayerSettings::EffectsLevel(store) + step));
         break;
     case Fullscreen:
         PlayerSettings::SetFullscreen(world, !world.GetBackend().IsFullscreen());
@@ -95,7 +107,7 @@ void SettingsScreen::Change(int row, int step) {
         store.SetInt(stored::ReduceFlashing, PlayerSettings::ReduceFlashing(store) ? 0 : 1);
         break;
     case SmoothEdges:
-        PlayerSettings::SetSmoothEdges(world, !PlayerSettings::SmoothEdges(store));
+        PlayerSettings::SetSmoothEdges(world, StepEdgeMode(PlayerSettings::SmoothEdges(store), step));
         break;
     default:
         Close();

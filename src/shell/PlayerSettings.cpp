@@ -55,13 +55,23 @@ bool PlayerSettings::ReduceFlashing(Store& store) {
     return store.GetInt(stored::ReduceFlashing) == 1;
 }
 
-bool PlayerSettings::SmoothEdges(Store& store) {
-    return store.GetInt(stored::SmoothEdgesOff) != 1;
+// Stored as before there was a choice of three: 1 is off, and a 0 that once meant on is now the
+// governor's, which keeps edges smooth where frames have the time.
+SmoothEdgesMode PlayerSettings::SmoothEdges(Store& store) {
+    switch (store.GetInt(stored::SmoothEdgesOff)) {
+    case 1:
+        return SmoothEdgesMode::Off;
+    case 2:
+        return SmoothEdgesMode::On;
+    default:
+        return SmoothEdgesMode::Auto;
+    }
 }
 
-void PlayerSettings::SetSmoothEdges(World& world, bool on) {
-    world.GetBackend().SetSmoothEdges(on);
-    world.GetStore().SetInt(stored::SmoothEdgesOff, on ? 0 : 1);
+void PlayerSettings::SetSmoothEdges(World& world, SmoothEdgesMode mode) {
+    world.GetBackend().SetSmoothEdges(mode);
+    int value = mode == SmoothEdgesMode::Off ? 1 : mode == SmoothEdgesMode::On ? 2 : 0;
+    world.GetStore().SetInt(stored::SmoothEdgesOff, value);
 }
 
 void PlayerSettings::OnStart() {

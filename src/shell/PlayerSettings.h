@@ -22,8 +22,8 @@ class PlayerSettings : public Behaviour {
     static void SetEffectsLevel(World& world, int level);
     static void SetFullscreen(World& world, bool fullscreen);
     static bool ReduceFlashing(Store& store);
-    static bool SmoothEdges(Store& store);
-    static void SetSmoothEdges(World& world, bool on);
+    static SmoothEdgesMode SmoothEdges(Store& store);
+    static void SetSmoothEdges(World& world, SmoothEdgesMode mode);
     static void ApplyVolumes(World& world);
 
   private:

@@ -1,7 +1,10 @@
 #include "SteadyFrames.h"
 
 #include "CountingAllocator.h"
+#include "clients/Store.h"
+#include "engine/Log.h"
 #include "rules/ScoringScript.h"
+#include "rules/StoredSettings.h"
 #include "shell/Game.h"
 #include "support/Run.h"
 
@@ -9,6 +12,17 @@
 
 namespace {
 constexpr int FirstCounted = 1000, LastCounted = 2000;
+
+// A window's frames are steady only at one quality: the frame governor, free to change it when a
+// busy machine slows the frames, is held to 4x.
+void HoldQuality(const SteadyRun& run, const std::string& dataFolder) {
+    if (!run.window)
+        return;
+    Log log;
+    Store store;
+    store.Open(dataFolder, log);
+    store.SetInt(stored::SmoothEdgesOff, 2);
+}
 
 // Starts the app and steps it through the counted frames; false when it ended at once.
 bool RunCounted(App& app, const SteadyRun& run, const std::vector<std::string>& arguments) {
@@ -32,6 +46,7 @@ bool RunCounted(App& app, const SteadyRun& run, const std::vector<std::string>& 
 
 void ExpectSteadyGame(const SteadyRun& run) {
     TempFolder folder("allocation-game");
+    HoldQuality(run, folder.File("data"));
     App app(run.window, InstallGame);
     ASSERT_TRUE(RunCounted(app, run,
                            {"--scene", "2", "--seed", "3", "--autoplay", "--seconds", "600", "--data-dir",
@@ -44,6 +59,7 @@ void ExpectSteadyGame(const SteadyRun& run) {
 
 void ExpectSteadyTitle(const SteadyRun& run) {
     TempFolder folder("allocation-title");
+    HoldQuality(run, folder.File("data"));
     App app(run.window, InstallGame);
     ASSERT_TRUE(RunCounted(
         app, run,

@@ -172,11 +172,11 @@ TEST(DesktopControls, ThePauseMenuOpensTheSettingsAndEscapeGoesBackToItStillPaus
     auto at = [&](double seconds) -> const json& {
         return played.frames.at(static_cast<size_t>(seconds * 60));
     };
-    EXPECT_TRUE(Shows(at(4.7), "SETTINGS") && Shows(at(4.7), "SMOOTH EDGES ON"));
+    EXPECT_TRUE(Shows(at(4.7), "SETTINGS") && Shows(at(4.7), "SMOOTH EDGES AUTO"));
     EXPECT_FALSE(Shows(at(4.7), "PAUSED"));
     EXPECT_TRUE(at(4.7)["paused"].get<bool>());
     EXPECT_TRUE(Shows(at(5.5), "PAUSED"));
-    EXPECT_FALSE(Shows(at(5.5), "SMOOTH EDGES ON"));
+    EXPECT_FALSE(Shows(at(5.5), "SMOOTH EDGES AUTO"));
     EXPECT_TRUE(at(5.5)["paused"].get<bool>()) << "closing the settings left the game paused";
     EXPECT_FALSE(played.frames.back()["paused"].get<bool>());
 }
@@ -217,7 +217,8 @@ TEST(DesktopControls, APadStartsAGameSteersPausesAndBacksOut) {
 
 TEST(DesktopControls, SettingsAreStoredAndReadBackByANewProcess) {
     TempFolder folder("settings");
-    // Open with S; music down one step; effects down two; reduce flashing on; smooth edges off; close.
+    // Open with S; music down one step; effects down two; reduce flashing on; smooth edges from AUTO
+    // back to OFF; close.
     Played first = Play(folder,
                         "0.5 key down s\n0.55 key up s\n"
                         "0.6 key down left\n0.65 key up left\n"
@@ -225,7 +226,7 @@ TEST(DesktopControls, SettingsAreStoredAndReadBackByANewProcess) {
                         "0.8 key down left\n0.85 key up left\n0.9 key down left\n0.95 key up left\n"
                         "1 key down down\n1.05 key up down\n1.1 key down down\n1.15 key up down\n"
                         "1.2 key down down\n1.25 key up down\n1.3 key down return\n1.35 key up return\n"
-                        "1.4 key down down\n1.45 key up down\n1.5 key down right\n1.55 key up right\n"
+                        "1.4 key down down\n1.45 key up down\n1.5 key down left\n1.55 key up left\n"
                         "1.7 key down escape\n1.75 key up escape\n",
                         "--scene 1 --seconds 2");
     ASSERT_EQ(first.run.exitStatus, 0) << first.run.output;

@@ -68,18 +68,21 @@ TEST(PlayerSettings, AWindowSizedOnTheCommandLineIsNeitherRestoredNorStored) {
     EXPECT_EQ(given.Stored(stored::WindowWidth), 1000);
 }
 
-TEST(PlayerSettings, SmoothEdgesAreOnInANewStoreAndTurnedOffAtOnceAndForTheNextStart) {
+TEST(PlayerSettings, SmoothEdgesAreAutoInANewStoreAndAChoiceTakesAtOnceAndForTheNextStart) {
     TempFolder folder("smooth-edges");
     {
         Start first(folder, false);
-        EXPECT_TRUE(first.backend.SmoothEdges());
-        PlayerSettings::SetSmoothEdges(first.world, false);
-        EXPECT_FALSE(first.backend.SmoothEdges());
-        EXPECT_EQ(first.Stored(stored::SmoothEdgesOff), 1);
+        EXPECT_EQ(first.backend.SmoothEdges(), SmoothEdgesMode::Auto);
+        PlayerSettings::SetSmoothEdges(first.world, SmoothEdgesMode::Off);
+        EXPECT_EQ(first.backend.SmoothEdges(), SmoothEdgesMode::Off);
+        EXPECT_EQ(first.Stored(stored::SmoothEdgesOff), 1); // as stores from before the choice of three
     }
-    Start second(folder, false);
-    EXPECT_FALSE(second.backend.SmoothEdges());
-    PlayerSettings::SetSmoothEdges(second.world, true);
-    Start third(folder, false);
-    EXPECT_TRUE(third.backend.SmoothEdges());
+    for (SmoothEdgesMode mode : {SmoothEdgesMode::On, SmoothEdgesMode::Auto, SmoothEdgesMode::Off}) {
+        {
+            Start next(folder, false);
+            PlayerSettings::SetSmoothEdges(next.world, mode);
+        }
+        Start after(folder, false);
+        EXPECT_EQ(after.backend.SmoothEdges(), mode);
+    }
 }

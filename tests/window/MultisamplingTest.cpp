@@ -50,13 +50,13 @@ TEST_F(Multisampling, SmoothEdgesOffDrawsTheNextFrameOneSampleAPixelAndOnAgainSm
     ASSERT_EQ(backend->SceneSamplesDrawn(), WantedSceneSamples);
     ASSERT_GT(Mixes(Frame(), colors::Red, colors::Blue), 100);
 
-    backend->SetSmoothEdges(false);
+    backend->SetSmoothEdges(SmoothEdgesMode::Off);
     EXPECT_EQ(backend->SceneSamplesDrawn(), 1);
     Image plain = Frame();
     EXPECT_EQ(Mixes(plain, colors::Red, colors::Blue), 0);
     EXPECT_EQ(CountNear(plain, colors::Red) + CountNear(plain, colors::Blue), Width * Height);
 
-    backend->SetSmoothEdges(true);
+    backend->SetSmoothEdges(SmoothEdgesMode::On);
     EXPECT_EQ(backend->SceneSamplesDrawn(), WantedSceneSamples);
     EXPECT_GT(Mixes(Frame(), colors::Red, colors::Blue), 100);
 }
@@ -66,7 +66,7 @@ TEST_F(Multisampling, ANearBoxHidesAFartherOneDrawnAfterItWithSmoothEdgesOnOrOff
     AddBox({0, 0, 6}, Unlit(colors::Red));
     AddBox({0, 0, 12}, Unlit(colors::Green), {40, 40, 2});
     for (bool smooth : {true, false, true}) {
-        backend->SetSmoothEdges(smooth);
+        backend->SetSmoothEdges(smooth ? SmoothEdgesMode::On : SmoothEdgesMode::Off);
         Image frame = Frame();
         EXPECT_TRUE(PixelIs(frame, Width / 2, Height / 2, colors::Red)) << "smooth edges " << smooth;
         EXPECT_TRUE(PixelIs(frame, 2, 2, colors::Green)) << "smooth edges " << smooth;
@@ -77,7 +77,7 @@ TEST_F(Multisampling, ANearBoxHidesAFartherOneDrawnAfterItWithSmoothEdgesOnOrOff
 TEST_F(Multisampling, AFirstCameraClearingDepthOnlyDrawsOverBlackWithSmoothEdgesOnOrOff) {
     Camera& camera = AddCamera(colors::Blue);
     for (bool smooth : {true, false}) {
-        backend->SetSmoothEdges(smooth);
+        backend->SetSmoothEdges(smooth ? SmoothEdgesMode::On : SmoothEdgesMode::Off);
         camera.clearMode = ClearMode::SolidColor;
         ASSERT_TRUE(PixelIs(Frame(), 2, 2, colors::Blue));
         camera.clearMode = ClearMode::DepthOnly;
@@ -89,7 +89,7 @@ namespace {
 // As the settings screen does: smooth edges go off in the GUI pass, after the cameras have drawn.
 struct SmoothEdgesOffInTheGui : Behaviour {
     DesktopBackend* backend = nullptr;
-    void OnGui() override { backend->SetSmoothEdges(false); }
+    void OnGui() override { backend->SetSmoothEdges(SmoothEdgesMode::Off); }
 };
 } // namespace
 

@@ -314,7 +314,8 @@ TEST_F(SceneDrawing, AClosedMeshIsNotDrawnFromInsideAndAnOpenOneIs) {
 
 // A wrong winding would cull the near faces and light the far ones in their place.
 TEST_F(SceneDrawing, ClosedShapesLookTheSameWithTheirBackFacesCulled) {
-    backend->SetSmoothEdges(false); // samples at a silhouette may tie with the back faces' depth
+    backend->SetSmoothEdges(
+        SmoothEdgesMode::Off); // samples at a silhouette may tie with the back faces' depth
     AddCamera(colors::Black, {0, 3, 0}, {25, 0, 0});
     auto lit = std::make_shared<Material>(Shader::Lit);
     lit->SetColor("_Color", colors::White);

@@ -37,9 +37,10 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(const Options& options, c
     backend->window = SdlWindow::Open(options, error);
     if (!backend->window)
         return nullptr;
-    backend->screen = std::make_unique<GlScreen>();
+    backend->screen = std::make_unique<GlScreen>(FrameGovernor::Measure::Work);
     if (!backend->screen->Init(fontPath, backend->Screen(), error))
         return nullptr;
+    backend->screen->SetSmoothEdges(backend->SmoothEdges());
     // A demo is watched afterwards, in its captures: silent, and drawn as fast as it goes; a
     // benchmark draws as fast as it goes too.
     backend->unpaced = !options.demoDir.empty() || options.benchmark;
@@ -85,13 +86,17 @@ void DesktopBackend::SetFullscreen(bool value) {
         window->ToggleFullscreen();
 }
 
-void DesktopBackend::SetSmoothEdges(bool on) {
-    Backend::SetSmoothEdges(on);
-    screen->SetSmoothEdges(on);
+void DesktopBackend::SetSmoothEdges(SmoothEdgesMode mode) {
+    Backend::SetSmoothEdges(mode);
+    screen->SetSmoothEdges(mode);
 }
 
 int DesktopBackend::SceneSamplesDrawn() const {
     return screen->SceneSamplesDrawn();
+}
+
+float DesktopBackend::SceneScale() const {
+    return screen->SceneScale();
 }
 
 size_t DesktopBackend::CachedMeshCount() const {
@@ -239,6 +244,7 @@ Vec2 DesktopBackend::FingerPoint(float x, float y) const {
 // Drawing.
 
 void DesktopBackend::BeginRender() {
+    renderBegan = FramePacer::Now();
     screen->BeginFrame(Screen());
 }
 
@@ -261,9 +267,13 @@ void DesktopBackend::EndRender() {
 
 void DesktopBackend::Present(int targetFrameRate) {
     screen->Present(Screen());
-    if (!unpaced)
-        pacer.WaitForNextFrame(targetFrameRate, window->HasVsync());
+    double slept = unpaced ? 0 : pacer.WaitForNextFrame(targetFrameRate, window->HasVsync());
     window->Swap();
+    // The frame's drawing, the swap's wait for the driver included, and nothing of the waits
+    // between frames: what the frame governor weighs against the frame's budget.
+    double now = FramePacer::Now();
+    if (renderBegan)
+        screen->FrameTook(now, now - *std::exchange(renderBegan, std::nullopt) - slept, targetFrameRate);
 }
 
 // Pixels.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 class Backend;
@@ -55,8 +56,9 @@ class DesktopBackend : public Backend {
     ScreenSize WindowSize() const override;
     void ResizeWindow(ScreenSize size) override;
     void ToggleFullscreen();
-    void SetSmoothEdges(bool on) override;
+    void SetSmoothEdges(SmoothEdgesMode mode) override;
     int SceneSamplesDrawn() const;
+    float SceneScale() const;
     // GPU copies currently held (meshes, textures), for checks that they are freed.
     size_t CachedMeshCount() const;
     size_t CachedTextureCount() const;
@@ -79,6 +81,7 @@ class DesktopBackend : public Backend {
     std::unique_ptr<Gamepads> gamepads;
     FingerIds fingers;
     FramePacer pacer;
+    std::optional<double> renderBegan; // this frame's, on the pacer's clock
     bool unpaced = false;
     bool quitRequested = false;
     bool mouseHeld = false;

@@ -16,4 +16,5 @@ struct DesktopGraphics {
     RenderTarget capture;      // a frame drawn at a larger scale for a screenshot
     RenderTarget image;        // a camera rendered on demand
     RenderTarget multisampled; // the cameras' 3D scene, resolved into the frame or a capture
+    RenderTarget reduced;      // the cameras' 3D scene drawn smaller, scaled up into the frame
 };

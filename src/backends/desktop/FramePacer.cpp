@@ -16,11 +16,11 @@ double FramePacer::Delta() {
     return std::clamp(delta, 0.0, longest);
 }
 
-void FramePacer::WaitForNextFrame(int targetFrameRate, bool vsync) {
+double FramePacer::WaitForNextFrame(int targetFrameRate, bool vsync) {
     Clock::time_point now = Clock::now();
     if (targetFrameRate <= 0 || !lastSlot) {
         lastSlot = now;
-        return;
+        return 0;
     }
     double seconds = 1.0 / targetFrameRate - (vsync ? VsyncSlack : 0);
     auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -28,4 +28,5 @@ void FramePacer::WaitForNextFrame(int targetFrameRate, bool vsync) {
     if (now < slot)
         std::this_thread::sleep_until(slot);
     lastSlot = now > slot + period ? now : slot;
+    return std::chrono::duration<double>(Clock::now() - now).count();
 }

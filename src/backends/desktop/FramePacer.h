@@ -14,10 +14,12 @@ class FramePacer {
     void WaitedForEvents(double seconds) { lastWait = seconds; }
     // Sleeps until one frame period after the previous frame's slot (a little short of it with
     // vsync, so that the swap right after still lands on its refresh). A frame that ran long
-    // starts the schedule afresh rather than rushing the next ones.
-    void WaitForNextFrame(int targetFrameRate, bool vsync);
+    // starts the schedule afresh rather than rushing the next ones. Gives the seconds it slept.
+    double WaitForNextFrame(int targetFrameRate, bool vsync);
 
     static constexpr double MaxDelta = 0.1;
+    // Seconds on the pacer's clock.
+    static double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
   private:
     std::optional<Clock::time_point> lastDelta;

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-GlScreen::GlScreen() : graphics(std::make_unique<DesktopGraphics>()) {}
+GlScreen::GlScreen(FrameGovernor::Measure measure)
+    : graphics(std::make_unique<DesktopGraphics>()), governor(measure) {}
 
 GlScreen::~GlScreen() = default;
 
@@ -52,15 +53,15 @@ void GlScreen::DrawWithoutMultisampling(const std::string& reason) {
            "): 3D edges are drawn unsmoothed");
 }
 
-void GlScreen::SetSmoothEdges(bool on) {
-    smoothEdges = on;
-    if (on || scene != &graphics->multisampled)
-        return;
-    // Mid-frame: what the cameras drew so far goes into the frame, where any later one draws.
-    FinishScene();
-    scene = &Target();
-    scene->SetDepth(true);
-    graphics->multisampled.Release();
+void GlScreen::SetSmoothEdges(SmoothEdgesMode mode) {
+    governor.SetMode(mode);
+}
+
+void GlScreen::FrameTook(double now, double seconds, int targetFrameRate) {
+    if (targetFrameRate > 0)
+        governor.SetBudget(1.0 / targetFrameRate);
+    if (governor.Observe(now, seconds))
+        qualityNews = true;
 }
 
 size_t GlScreen::CachedMeshCount() const {
@@ -86,10 +87,26 @@ void GlScreen::BeginFrame(ScreenSize size) {
     RenderTarget& target = Target();
     int scale = activeCapture ? activeCapture->scale : 1;
     target.Resize(size.width * scale, size.height * scale);
-    scene = Multisampled() && PrepareMultisampled(target) ? &graphics->multisampled : &target;
-    // The scene's depth is the multisampled target's while there is one.
+    base = &SceneBase(target);
+    if (SceneSamplesDrawn() == 1)
+        graphics->multisampled.Release();
+    scene = Multisampled() && PrepareMultisampled(*base) ? &graphics->multisampled : base;
+    // The scene's depth is that of the target the cameras draw into.
     target.SetDepth(scene == &target);
+    if (base != &target)
+        base->SetDepth(scene == base);
     sceneStarted = samplesAhead = false;
+}
+
+RenderTarget& GlScreen::SceneBase(RenderTarget& target) {
+    RenderTarget& reduced = graphics->reduced;
+    float share = SceneScale();
+    if (share >= 1) {
+        reduced.Release();
+        return target;
+    }
+    reduced.Resize(static_cast<int>(target.Width() * share), static_cast<int>(target.Height() * share));
+    return reduced;
 }
 
 bool GlScreen::PrepareMultisampled(const RenderTarget& like) {
@@ -113,21 +130,28 @@ void GlScreen::StartScene(const Camera* first) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// Before the frame target is drawn on or read: the cameras' samples are resolved into it once,
-// however many cameras drew (each one after the first draws over the samples).
+// Before the frame target is drawn on or read: the cameras' samples are resolved, and a smaller
+// scene scaled up, into it once, however many cameras drew (each one after the first draws over
+// what the first left).
 void GlScreen::FinishScene() {
     if (!scene)
         return;
     StartScene(nullptr);
-    if (std::exchange(samplesAhead, false))
-        scene->ResolveInto(Target());
+    if (!std::exchange(samplesAhead, false))
+        return;
+    if (scene != base)
+        scene->CopyInto(*base);
+    if (base != &Target())
+        base->CopyInto(Target());
 }
 
 void GlScreen::DrawCamera(World& world, Camera& camera) {
     frameWorld = &world;
+    if (std::exchange(qualityNews, false))
+        world.GetLog().Info(governor.Reason());
     StartScene(&camera);
     scene->Bind();
-    graphics->scene.Draw(world, camera, scene->Width(), scene->Height(), Scale(), frame);
+    graphics->scene.Draw(world, camera, scene->Width(), scene->Height(), Scale() * SceneScale(), frame);
     samplesAhead = scene != &Target();
 }
 

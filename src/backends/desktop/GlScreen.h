@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Backend.h"
+#include "engine/FrameGovernor.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,10 +14,11 @@ struct DesktopGraphics;
 // the GUI go into an offscreen framebuffer first, so the last frame can be read back after it
 // was presented, and a screenshot frame is drawn at an integer scale. The cameras draw into a
 // multisampled framebuffer where the driver offers 4x, resolved before the GUI goes on top; a
-// screenshot drawn larger than the window is smooth enough without it.
+// screenshot drawn larger than the window is smooth enough without it. Under the frame governor
+// the cameras may draw into a smaller target instead, scaled up under the GUI, which stays sharp.
 class GlScreen {
   public:
-    GlScreen();
+    explicit GlScreen(FrameGovernor::Measure measure);
     ~GlScreen();
     GlScreen(const GlScreen&) = delete;
     GlScreen& operator=(const GlScreen&) = delete;
@@ -36,11 +38,15 @@ class GlScreen {
     // The frame being rendered at the next EndFrame is written to the path, scaled.
     bool RequestCapture(const std::filesystem::path& path, int scale, ScreenSize size, std::string& error);
 
-    // Off draws the cameras one sample a pixel from the next frame on; on again goes back to the
-    // samples the driver offers.
-    void SetSmoothEdges(bool on);
-    // The samples a pixel of a window-sized frame's 3D scene.
-    int SceneSamplesDrawn() const { return smoothEdges ? sceneSamples : 1; }
+    // Takes effect from the next frame on: Off draws the cameras one sample a pixel, On with the
+    // samples the driver offers, Auto as the frame governor finds the frames' time allows.
+    void SetSmoothEdges(SmoothEdgesMode mode);
+    // A frame's cost as the backend measures it, ending now (seconds on a steady clock), and the
+    // frame rate it is held to.
+    void FrameTook(double now, double seconds, int targetFrameRate);
+    // The samples a pixel of a window-sized frame's 3D scene, and its share of the frame's size.
+    int SceneSamplesDrawn() const { return governor.Quality().samples > 1 ? sceneSamples : 1; }
+    float SceneScale() const { return activeCapture ? 1.0f : governor.Quality().scale; }
 
     size_t CachedMeshCount() const;
     size_t CachedTextureCount() const;
@@ -55,6 +61,7 @@ class GlScreen {
     void ChooseSceneSamples();
     bool Multisampled() const { return SceneSamplesDrawn() > 1 && Scale() == 1; }
     bool PrepareMultisampled(const class RenderTarget& like);
+    class RenderTarget& SceneBase(class RenderTarget& target);
     void StartScene(const Camera* first);
     void FinishScene();
     void DrawWithoutMultisampling(const std::string& reason);
@@ -65,10 +72,12 @@ class GlScreen {
     std::optional<Capture> pendingCapture;
     std::optional<Capture> activeCapture;
     World* frameWorld = nullptr;   // the world of the frame being drawn, for its log
-    RenderTarget* scene = nullptr; // where this frame's cameras draw: the frame target or the samples
+    RenderTarget* scene = nullptr; // where this frame's cameras draw: the base, or samples for it
+    RenderTarget* base = nullptr;  // the frame target, or the smaller one scaled up into it
     bool sceneStarted = false;     // this frame's first clear is done
-    bool samplesAhead = false;     // the samples hold a view that the frame target lacks
+    bool samplesAhead = false;     // the scene's targets hold a view that the frame target lacks
     uint64_t frame = 0;
     int sceneSamples = 1; // what the driver can draw
-    bool smoothEdges = true;
+    FrameGovernor governor;
+    bool qualityNews = false; // the governor's last change is yet to be logged
 };

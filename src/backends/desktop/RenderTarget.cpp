@@ -82,11 +82,12 @@ void RenderTarget::Bind() const {
     glViewport(0, 0, width, height);
 }
 
-void RenderTarget::ResolveInto(const RenderTarget& single) const {
+void RenderTarget::CopyInto(const RenderTarget& single) const {
+    bool sameSize = width == single.width && height == single.height;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, single.framebuffer);
     glBlitFramebuffer(0, 0, width, height, 0, 0, single.width, single.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+                      sameSize ? GL_NEAREST : GL_LINEAR);
 }
 
 Image RenderTarget::Read(Rect rect) const {

@@ -20,8 +20,9 @@ class RenderTarget {
     // Adds a cleared depth buffer or frees it, keeping the colour; a resize makes it again.
     void SetDepth(bool wanted);
     void Bind() const;
-    // Averages this target's samples into the other's pixels, of the same size.
-    void ResolveInto(const RenderTarget& single) const;
+    // Averages this target's samples into the other's pixels, of the same size; or, one sample a
+    // pixel, scales this target's pixels smoothly to the other's size.
+    void CopyInto(const RenderTarget& single) const;
     GLuint Framebuffer() const { return framebuffer; }
     int Width() const { return width; }
     int Height() const { return height; }

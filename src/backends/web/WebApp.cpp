@@ -9,6 +9,7 @@
 #include <emscripten/html5.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -18,6 +19,9 @@ namespace {
 constexpr const char* StoreFolder = "/kelpira";
 constexpr const char* Canvas = "#canvas";
 constexpr size_t FrameTimesKept = 1 << 14;
+constexpr int SaveAnswerLimitMs = 5000;
+constexpr double FirstRetryWaitMs = 1000;
+constexpr double LastRetryWaitMs = 30000;
 
 // clang-format off
 // (JavaScript: the formatter would take it for C++.)
@@ -41,13 +45,29 @@ EM_JS(void, LoadStoreFolder, (const char* folder), {
     }
 });
 
-// Writes the folder back to IndexedDB; calls back kelpira_store_saved(ok).
-EM_JS(void, SaveStoreFolder, (), {
-    FS.syncfs(false, function(error) {
-        if (error)
-            console.warn("kelpira: the store was not saved to the browser: " + error);
+// Writes the folder back to IndexedDB; calls back kelpira_store_saved(ok) once, whatever the
+// browser does: a save it has not answered within the limit counts as failed (over its quota, it
+// may never answer). After a failure the next save opens the database again, so that one wiped
+// while the page is open is made anew and written in full (every file is newer than its records).
+EM_JS(void, SaveStoreFolder, (const char* folder, int limitMs), {
+    const path = UTF8ToString(folder);
+    let answered = false;
+    const answer = function(error) {
+        if (answered)
+            return;
+        answered = true;
+        if (error) {
+            console.warn("kelpira: the store was not saved to the browser (" + error + "); it is tried again");
+            delete IDBFS.dbs[path];
+        }
         _kelpira_store_saved(error ? 0 : 1);
-    });
+    };
+    setTimeout(function() { answer("no answer in " + limitMs + " ms"); }, limitMs);
+    try {
+        FS.syncfs(false, answer);
+    } catch (error) {
+        answer(String(error));
+    }
 });
 // clang-format on
 
@@ -90,7 +110,18 @@ class BrowserRun {
                                      false);
     }
 
-    void Saved() { saving = false; }
+    // A failed save is tried again after a wait that doubles up to a limit; what the game wrote
+    // stays in the page's memory meanwhile.
+    void Saved(bool ok) {
+        saving = false;
+        if (ok) {
+            retryWaitMs = 0;
+            return;
+        }
+        written = true;
+        retryWaitMs = retryWaitMs == 0 ? FirstRetryWaitMs : std::min(retryWaitMs * 2, LastRetryWaitMs);
+        nextSaveAt = emscripten_get_now() + retryWaitMs;
+    }
 
     const std::string& State() {
         JsonWriter json;
@@ -142,10 +173,10 @@ class BrowserRun {
             emscripten_cancel_main_loop();
             app.Finish();
         }
-        if (persistent && written && !saving) {
+        if (persistent && written && !saving && emscripten_get_now() >= nextSaveAt) {
             written = false;
             saving = true;
-            SaveStoreFolder();
+            SaveStoreFolder(StoreFolder, SaveAnswerLimitMs);
         }
     }
 
@@ -156,6 +187,8 @@ class BrowserRun {
     bool persistent = false;
     bool written = false; // a commit since the last save began
     bool saving = false;
+    double retryWaitMs = 0; // after failed saves in a row
+    double nextSaveAt = 0;
 };
 
 BrowserRun* run = nullptr;
@@ -166,8 +199,8 @@ EMSCRIPTEN_KEEPALIVE void kelpira_store_loaded(int persistent) {
     run->Begin(persistent != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void kelpira_store_saved(int) {
-    run->Saved();
+EMSCRIPTEN_KEEPALIVE void kelpira_store_saved(int ok) {
+    run->Saved(ok != 0);
 }
 
 // The game-wide state of this frame as JSON, for the page's tests.

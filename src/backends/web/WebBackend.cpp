@@ -7,6 +7,7 @@
 
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -111,9 +112,11 @@ std::unique_ptr<WebBackend> WebBackend::Create(const std::string& canvas, const 
         return nullptr;
     }
     backend->OnResize();
-    backend->screen = std::make_unique<GlScreen>();
+    // The GPU works apart from the page's thread: only the frames' intervals tell its cost.
+    backend->screen = std::make_unique<GlScreen>(FrameGovernor::Measure::Intervals);
     if (!backend->screen->Init(fontPath, backend->size, error))
         return nullptr;
+    backend->screen->SetSmoothEdges(backend->SmoothEdges());
     backend->audio = OpenAlAudio::OpenDefault();
     Listen(backend->canvas.c_str(), backend.get());
     return backend;
@@ -132,11 +135,26 @@ AudioDevice& WebBackend::Audio() {
 
 // Events.
 
+namespace {
+// A phone's screen can have three pixels a CSS pixel each way, nine times the pixels to fill; past
+// about a megapixel the page's frame would go to filling them, so the drawing buffer stops there
+// and the browser scales it up (never below one pixel a CSS pixel).
+constexpr double MostCanvasPixels = 1.0e6;
+
+double CanvasDensity(double cssWidth, double cssHeight) {
+    double density = emscripten_get_device_pixel_ratio(), area = cssWidth * cssHeight;
+    if (area > 0 && area * density * density > MostCanvasPixels)
+        density = std::max(1.0, std::sqrt(MostCanvasPixels / area));
+    return density;
+}
+} // namespace
+
 void WebBackend::OnResize() {
-    // The canvas fills the page: its pixels are its CSS size times the screen's pixel density.
+    // The canvas fills the page: its pixels are its CSS size times the screen's pixel density, up
+    // to the drawing buffer's cap.
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(canvas.c_str(), &cssWidth, &cssHeight);
-    double density = emscripten_get_device_pixel_ratio();
+    double density = CanvasDensity(cssWidth, cssHeight);
     size.width = std::max(1, static_cast<int>(std::lround(cssWidth * density)));
     size.height = std::max(1, static_cast<int>(std::lround(cssHeight * density)));
     emscripten_set_canvas_element_size(canvas.c_str(), size.width, size.height);
@@ -229,9 +247,9 @@ void WebBackend::Apply(const Event& event, Input& input) {
 
 // Drawing.
 
-void WebBackend::SetSmoothEdges(bool on) {
-    Backend::SetSmoothEdges(on);
-    screen->SetSmoothEdges(on);
+void WebBackend::SetSmoothEdges(SmoothEdgesMode mode) {
+    Backend::SetSmoothEdges(mode);
+    screen->SetSmoothEdges(mode);
 }
 
 void WebBackend::BeginRender() {
@@ -251,8 +269,12 @@ void WebBackend::EndRender() {
     screen->EndFrame();
 }
 
-void WebBackend::Present(int /*targetFrameRate*/) {
+void WebBackend::Present(int targetFrameRate) {
     screen->Present(size);
+    double now = FramePacer::Now();
+    if (lastPresented)
+        screen->FrameTook(now, now - *lastPresented, targetFrameRate);
+    lastPresented = now;
 }
 
 // Pixels.

@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ class WebBackend : public Backend {
     Image RenderCameraToImage(World& world, Camera& camera) override;
     Image ReadScreen(Rect rect) override;
     bool CaptureScreenshot(const std::filesystem::path& path, int scale, std::string& error) override;
-    void SetSmoothEdges(bool on) override;
+    void SetSmoothEdges(SmoothEdgesMode mode) override;
     void BeginTextEntry(Rect area, const std::string& text) override;
     void EndTextEntry() override;
     // While the page's text box is shown, keys other than Return and Escape are the box's.
@@ -75,6 +76,7 @@ class WebBackend : public Backend {
     std::unique_ptr<OpenAlAudio> audio;
     FingerIds fingers;
     FramePacer pacer;
+    std::optional<double> lastPresented; // seconds on the pacer's clock
     std::vector<Event> pending;
     bool mouseHeld = false;
     WebTextField textField;
