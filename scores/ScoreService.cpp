@@ -119,6 +119,8 @@ struct ScoreService::Route {
             return {Kind::Report, "POST", s[2], {}};
         if (s.size() == 5 && s[3] == "players" && IsPlayerId(s[4]))
             return {Kind::Entry, "GET", s[2], s[4]};
+        if (s.size() == 6 && s[3] == "players" && IsPlayerId(s[4]) && s[5] == "replay")
+            return {Kind::Replay, "GET", s[2], s[4]};
         return {};
     }
 

@@ -18,6 +18,7 @@
 #include "ScoreBoards.h"
 #include "ServiceMetrics.h"
 #include "TrustedProxies.h"
+#include "VerificationQueue.h"
 
 #include <string>
 
@@ -66,6 +67,8 @@ class ScoreService {
     AccessLog accessLog;
     RedisPool redis;
     ScoreBoards boards;
+    VerificationQueue verification;
+    bool verifyReplays;
     RequestGuard guard;
     HttpServer server;
 };
