@@ -13,12 +13,15 @@
 #include <string>
 
 class ScoreBoards;
+struct BoardDefinition;
+struct ReportChecks;
 
-enum class ReportState { New, Pending, Counted, Refused };
+enum class ReportState { New, Replayed, Pending, Counted, Refused };
 
 struct ReportStatus {
     ReportState state = ReportState::New;
     std::string reason; // why it was refused
+    int64_t best = 0;   // the player's best once it was counted
 };
 
 struct VerificationJob {
@@ -35,9 +38,10 @@ class VerificationQueue {
   public:
     explicit VerificationQueue(RedisPool& redis) : redis(redis) {}
 
-    // A new report waits for its verifier; a key seen before changes nothing and answers its state.
+    // A new report waits for its verifier; a key seen before changes nothing and answers its state;
+    // a nonce seen before is Replayed.
     ReportStatus Submit(const std::string& board, const std::string& player, int64_t score,
-                        const std::string& key, const std::string& replay);
+                        const std::string& key, const std::string& replay, const ReportChecks& checks);
     // Made once, by whichever verifier starts first.
     void EnsureGroup();
     // The next job for this verifier: one a dead verifier left for longer than idleAfter first,
@@ -45,10 +49,10 @@ class VerificationQueue {
     std::optional<VerificationJob> Next(const std::string& verifier, std::chrono::milliseconds idleAfter,
                                         std::chrono::milliseconds wait);
     // Verdicts: the report counted on its board, or refused with the reason; the job is done.
-    void Count(const VerificationJob& job, ScoreBoards& boards);
+    void Count(const VerificationJob& job, const BoardDefinition& board, ScoreBoards& boards);
     void Refuse(const VerificationJob& job, const std::string& reason);
     // The job of a report decided before (a verifier died after its verdict): only the job ends.
-    void Drop(const VerificationJob& job) { Finish(job, "", ""); }
+    void Drop(const VerificationJob& job) { Finish(job, "", "", 0); }
     // The replay of the player's best on the board, once one was counted.
     std::optional<std::string> ReplayOf(const std::string& board, const std::string& player);
 
@@ -58,7 +62,8 @@ class VerificationQueue {
 
   private:
     std::optional<VerificationJob> Load(RedisConnection& connection, const RedisReply& entries);
-    void Finish(const VerificationJob& job, const std::string& state, const std::string& reason);
+    void Finish(const VerificationJob& job, const std::string& state, const std::string& reason,
+                int64_t best);
 
     RedisPool& redis;
 };

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -17,11 +18,12 @@ namespace {
 std::atomic<bool> stopping = false;
 
 const char* Usage() {
-    return "usage: kelpira-verify [--redis HOST:PORT] [--name NAME] [--claim-after MS]\n"
+    return "usage: kelpira-verify [--redis HOST:PORT] [--name NAME] [--claim-after MS] [--boards FILE]\n"
            "  --redis        the Redis primary (default 127.0.0.1:6379)\n"
            "  --name         this verifier's name in the consumer group (default host and process id)\n"
            "  --claim-after  how long a job may wait on a verifier that took it before another takes\n"
-           "                 it over (default 30000)\n";
+           "                 it over (default 30000)\n"
+           "  --boards       the boards the service defines (as kelpira-scores --boards)\n";
 }
 
 struct Arguments {
@@ -29,6 +31,7 @@ struct Arguments {
     int redisPort = 6379;
     std::string name;
     std::chrono::milliseconds claimAfter{30000};
+    BoardCatalog boards = ServiceSettings{}.boards;
 };
 
 bool Parse(int argc, char** argv, Arguments& arguments) {
@@ -43,6 +46,14 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
                 arguments.redisPort = std::stoi(value.substr(colon + 1));
             } else if (option == "--name" && !value.empty()) {
                 arguments.name = value;
+            } else if (option == "--boards") {
+                std::string error;
+                std::optional<BoardCatalog> catalog = BoardCatalog::Load(value, error);
+                if (!catalog) {
+                    std::fprintf(stderr, "kelpira-verify: %s\n", error.c_str());
+                    return false;
+                }
+                arguments.boards = *catalog;
             } else if (option == "--claim-after") {
                 arguments.claimAfter = std::chrono::milliseconds(std::stoll(value));
             } else {
@@ -62,7 +73,10 @@ std::string DefaultName() {
 }
 
 void Work(const Arguments& arguments) {
-    RedisPool redis(arguments.redisHost, arguments.redisPort, std::chrono::seconds(5));
+    // The same AUTH password as the service's, from the same variable.
+    const char* password = std::getenv("KELPIRA_REDIS_PASSWORD");
+    RedisPool redis(arguments.redisHost, arguments.redisPort, password ? password : "",
+                    std::chrono::seconds(5));
     ScoreBoards boards(redis, SystemSeconds);
     VerificationQueue queue(redis);
     ReplayVerifier verifier;
@@ -83,7 +97,12 @@ void Work(const Arguments& arguments) {
             }
             Verdict verdict = verifier.Verify(job->replay, job->score);
             if (verdict.counted) {
-                queue.Count(*job, boards);
+                const BoardDefinition* board = arguments.boards.Find(job->board);
+                if (board) {
+                    queue.Count(*job, *board, boards);
+                    continue;
+                }
+                verdict = {false, "no board " + job->board + " here"};
                 continue;
             }
             queue.Refuse(*job, verdict.reason);
