@@ -59,6 +59,7 @@ scores: build
 
 scores-bench: build
 	./build/release/scores/bench/kelpira-scores-bench
+	./build/release/scores/bench/kelpira-verify-bench
 
 # Each libFuzzer target for FUZZ_SECONDS (clang, ASan + UBSan).
 FUZZ_SECONDS ?= 60

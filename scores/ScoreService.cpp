@@ -104,7 +104,7 @@ SignedRequest SignedRequestOf(const HttpRequest& request) {
 
 // What a path names, and the one method it takes.
 struct ScoreService::Route {
-    enum class Kind { None, SignIn, Rename, Report, Top, Entry, Health, Metrics } kind = Kind::None;
+    enum class Kind { None, SignIn, Rename, Report, Top, Entry, Health, Metrics, Replay } kind = Kind::None;
     std::string method;
     std::string board;
     std::string player;
@@ -129,13 +129,15 @@ struct ScoreService::Route {
             return {Kind::Report, "POST", s[2], {}};
         if (s.size() == 5 && s[3] == "players" && IsPlayerId(s[4]))
             return {Kind::Entry, "GET", s[2], s[4]};
+        if (s.size() == 6 && s[3] == "players" && IsPlayerId(s[4]) && s[5] == "replay")
+            return {Kind::Replay, "GET", s[2], s[4]};
         return {};
     }
 
     // The route's name in the metrics.
     const char* Name() const {
-        static constexpr const char* Names[] = {"none", "sign_in", "rename", "report",
-                                                "top",  "entry",   "health", "metrics"};
+        static constexpr const char* Names[] = {"none",  "sign_in", "rename",  "report", "top",
+                                                "entry", "health",  "metrics", "replay"};
         return Names[static_cast<int>(kind)];
     }
 };
@@ -148,7 +150,7 @@ int64_t SystemSeconds() {
 ScoreService::ScoreService(const ServiceSettings& settings, WallClock now)
     : trustedProxies(settings.trustedProxies), catalog(settings.boards),
       redis(settings.redisHost, settings.redisPort, settings.redisPassword), boards(redis, now),
-      guard(redis, boards, settings.guard, now),
+      verification(redis), verifyReplays(settings.verifyReplays), guard(redis, boards, settings.guard, now),
       server(
           settings.http, [this](const HttpRequest& request) { return Handle(request); },
           [](const HttpRequest& request) {
@@ -195,6 +197,8 @@ HttpResponse ScoreService::Guarded(const Route& route, const HttpRequest& reques
         const BoardDefinition* board = catalog.Find(route.board);
         if (!board)
             return Refuse(404, "no such board");
+        if (route.kind == Route::Kind::Replay)
+            return ReplayOf(board->id, route.player);
         return route.kind == Route::Kind::Top ? Top(request, *board) : Entry(request, *board, route.player);
     } catch (const BadRequest& error) {
         return Refuse(400, error.what());
@@ -244,6 +248,8 @@ HttpResponse ScoreService::Report(const HttpRequest& request, const std::string&
         return refuse(400, "key is up to 64 hex digits and dashes");
     if (!score_ceiling::IsReachable(score, seconds))
         return refuse(422, "no game reaches that score in that time");
+    if (verifyReplays)
+        return Verified(request, *definition, player, score, key, guard.ChecksFor(nonce, client));
     ReportOutcome outcome = boards.Report(*definition, player, score, key, guard.ChecksFor(nonce, client));
     if (outcome.status != 200)
         return Refuse(outcome.status, outcome.refusal);
@@ -260,6 +266,40 @@ HttpResponse ScoreService::Rename(const HttpRequest& request, const std::string&
     std::string name = CleanPlayerName(BodyOf(request).value("name", std::string()));
     boards.Rename(player, name);
     return Reply(200, {{"name", name}, {"shown", ShownName(name, player)}});
+}
+
+// The report waits for a verifier; sent again, it answers how that went.
+HttpResponse ScoreService::Verified(const HttpRequest& request, const BoardDefinition& board,
+                                    const std::string& player, int64_t score, const std::string& key,
+                                    const ReportChecks& checks) {
+    json body = BodyOf(request);
+    if (!body.contains("replay") || !body["replay"].is_string())
+        return Refuse(422, "a report carries the replay of its game");
+    std::optional<std::string> replay = score_protocol::FromBase64(body["replay"].get<std::string>());
+    if (!replay || replay->empty())
+        return Refuse(400, "replay is the game's replay in base64");
+    if (auto refusal = guard.CheckAddress(checks.address))
+        return Refuse(refusal->status, refusal->reason);
+    ReportStatus status = verification.Submit(board.id, player, score, key, *replay, checks);
+    switch (status.state) {
+    case ReportState::Replayed:
+        return Refuse(409, "replayed request");
+    case ReportState::New:
+    case ReportState::Pending:
+        return Reply(202, {{"pending", true}});
+    case ReportState::Refused:
+        return Refuse(422, "the replay was refused: " + status.reason);
+    case ReportState::Counted:
+        break;
+    }
+    return Reply(200, {{"best", status.best}, {"duplicate", true}});
+}
+
+HttpResponse ScoreService::ReplayOf(const std::string& board, const std::string& player) {
+    std::optional<std::string> replay = verification.ReplayOf(board, player);
+    if (!replay)
+        return Refuse(404, "no replay of a counted score");
+    return {200, *replay, "application/octet-stream"};
 }
 
 HttpResponse ScoreService::Top(const HttpRequest& request, const BoardDefinition& board) {

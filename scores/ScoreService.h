@@ -6,6 +6,10 @@
 //                                                  "next": where the next page starts, or null}
 //   GET  /v1/boards/B/players/P?span=S&around=N -> {"rank","player","name","shown","score","around":[...]}
 //   S is all, day, week, previous-day or previous-week (the last finished one) of the spans B keeps.
+//   GET  /v1/boards/B/players/P/replay         -> the replay of the player's best (verified services)
+// With --verify-replays a report also carries "replay" (base64) and is answered 202
+// {"pending":true} until a verifier has played it; sent again, 200 {"best","duplicate":true}
+// once counted, or 422 with the reason it was refused.
 //   GET  /v1/health                            -> {"redis":true}, 503 {"redis":false} when Redis fails
 //   GET  /metrics                              -> the Prometheus text format (ServiceMetrics)
 // Refusals carry {"error"}: 400 malformed, 401 unsigned, forged or stale, 404 no such route or board,
@@ -18,6 +22,7 @@
 #include "ScoreBoards.h"
 #include "ServiceMetrics.h"
 #include "TrustedProxies.h"
+#include "VerificationQueue.h"
 
 #include <string>
 
@@ -30,6 +35,8 @@ struct ServiceSettings {
     TrustedProxies trustedProxies; // none: every request's client is its TCP peer
     BoardCatalog boards = BoardCatalog::Single("CgkI8KelpiraHighSc");
     std::string accessLog = "off"; // as AccessLog::Open takes it
+    // Reports carry their replays and are counted once a verifier has played them.
+    bool verifyReplays = false;
 };
 
 int64_t SystemSeconds();
@@ -61,6 +68,9 @@ class ScoreService {
     HttpResponse Top(const HttpRequest& request, const BoardDefinition& board);
     HttpResponse Entry(const HttpRequest& request, const BoardDefinition& board, const std::string& player);
     HttpResponse Health();
+    HttpResponse Verified(const HttpRequest& request, const BoardDefinition& board, const std::string& player,
+                          int64_t score, const std::string& key, const ReportChecks& checks);
+    HttpResponse ReplayOf(const std::string& board, const std::string& player);
 
     TrustedProxies trustedProxies;
     BoardCatalog catalog;
@@ -68,6 +78,8 @@ class ScoreService {
     AccessLog accessLog;
     RedisPool redis;
     ScoreBoards boards;
+    VerificationQueue verification;
+    bool verifyReplays;
     RequestGuard guard;
     HttpServer server;
 };

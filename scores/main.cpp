@@ -30,8 +30,12 @@ const char* Usage() {
            "  --request-timeout  time for a request's whole head and body, and for its answer (default "
            "10000)\n"
            "  --idle-timeout     how long a kept-alive connection may wait for its next request (default "
-           "60000)\n";
+           "60000)\n"
+           "  --verify-replays   count a report only once a kelpira-verify worker has played its replay\n";
 }
+
+// A report with its replay: a long game's replay in base64 with room to spare.
+constexpr size_t MaxReportBytes = 256 << 10;
 
 struct Arguments {
     std::string listenHost = "127.0.0.1";
@@ -86,6 +90,12 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
         std::string option = argv[i];
         if (option == "--help")
             return std::nullopt;
+        if (option == "--verify-replays") {
+            arguments.service.verifyReplays = true;
+            arguments.service.http.maxBodyBytes =
+                std::max(arguments.service.http.maxBodyBytes, MaxReportBytes);
+            continue;
+        }
         if (i + 1 >= argc) {
             error = option + ": unknown option or missing value";
             return std::nullopt;

@@ -9,7 +9,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Browser, sleep, waitFor } from './devtools.mjs';
-import { servePage } from './serve.mjs';
+import { startProxy } from './proxy.mjs';
 
 const repo = new URL('../..', import.meta.url).pathname;
 const binary = process.env.KELPIRA_BINARY ?? join(repo, 'build/release/kelpira');
@@ -43,22 +43,22 @@ function desktop(width, height) {
   }
 }
 
-async function page(server, width, height, density) {
+async function page(address, width, height, density) {
   const browser = await Browser.launch();
   try {
-    await playPage(await browser.newPage(), server, width, height, density);
+    await playPage(await browser.newPage(), address, width, height, density);
   } finally {
     await browser.close();
   }
 }
 
-async function playPage(tab, server, width, height, density) {
+async function playPage(tab, address, width, height, density) {
   await tab.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: density, mobile: true });
   await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   await tab.send('Page.addScriptToEvaluateOnNewDocument', { source: `
     window.kelpiraIntervals = [];
     (function tick(last) { requestAnimationFrame((now) => { if (last) kelpiraIntervals.push(now - last); tick(now); }); })(0);` });
-  await tab.open(`http://127.0.0.1:${server.address().port}/?args=--autoplay%20--verbose%20--seed%203`);
+  await tab.open(`${address}?args=--autoplay%20--verbose%20--seed%203`);
   const state = 'JSON.parse(UTF8ToString(Module._kelpira_state()))';
   await waitFor('a game', async () =>
     (await tab.evaluate(`typeof Module === 'object' && Module.calledRun && ${state}.scene === 2`)), 60000, 50);
@@ -72,10 +72,10 @@ async function playPage(tab, server, width, height, density) {
 
 desktop(1280, 720);
 desktop(1920, 1080);
-const server = await servePage(root, '127.0.0.1', 0);
+const proxy = await startProxy({ root });
 try {
   for (const density of [1, 3])
-    await page(server, 390, 844, density);
+    await page(proxy.address, 390, 844, density);
 } finally {
-  server.close();
+  await proxy.stop();
 }

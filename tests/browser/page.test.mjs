@@ -1,5 +1,6 @@
-// The page around the game, each case in a browser of its own, side by side: a browser that
-// refuses storage and has no wake lock, the wake lock itself, and the sound's start on a tap.
+// The page around the game, each case in a browser of its own, side by side: the loading bar, a
+// browser that refuses storage and has no wake lock, the wake lock itself, and the sound's start
+// on a tap.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { waitFor } from './devtools.mjs';
@@ -26,7 +27,36 @@ const watchedAudio = `
     constructor(options) { super(options); kelpiraAudio.push(this); }
   };`;
 
+// The loading bar's readings, each with the time it was seen, and when the WebAssembly's last
+// byte came, as the page saw them.
+const watchedBar = `
+  window.kelpiraBar = [];
+  (function look() {
+    const bar = document.getElementById('bar');
+    if (bar) kelpiraBar.push([performance.now(), Number(bar.getAttribute('aria-valuenow'))]);
+    if (!bar || !document.getElementById('status').hidden) setTimeout(look, 10);
+  })();`;
+
 describe('the page', { concurrency: true }, () => {
+  test('the loading bar fills with every byte, the WebAssembly too, and goes', { timeout: 300000 },
+    () => withBrowser({}, async (browser) => {
+      const page = await phonePage(browser, 844, 390, watchedBar);
+      await page.send('Network.enable');
+      await page.send('Network.emulateNetworkConditions',
+        { offline: false, latency: 85, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 });
+      await page.open(served.address);
+      await untilState(page, 'the splash', (s) => s.scene === Scene.Splash, 120);
+      const readings = await page.evaluate('kelpiraBar');
+      const wasmEnd = await page.evaluate(
+        "performance.getEntriesByType('resource').find((entry) => entry.name.endsWith('.wasm')).responseEnd");
+      const values = readings.map(([, value]) => value);
+      assert.ok(values.some((value) => value > 0 && value < 100), `the bar moves (${values})`);
+      assert.deepEqual(values, [...values].sort((a, b) => a - b), 'the bar never goes back');
+      const full = readings.find(([, value]) => value === 100);
+      assert.ok(full && full[0] >= wasmEnd - 20, `full only once the WebAssembly is in (${full?.[0]} against ${wasmEnd})`);
+      assert.equal(await page.evaluate("document.getElementById('status').hidden"), true, 'the bar goes');
+    }));
+
   test('a browser that refuses storage and has no wake lock plays with a store for the visit, and says so once',
     { timeout: 300000 }, () => withBrowser({}, async (browser) => {
       const page = await phonePage(browser, 1280, 720,

@@ -1,4 +1,5 @@
 #include "app/Replay.h"
+#include "support/ReplayForgery.h"
 #include "support/Run.h"
 
 #include <filesystem>
@@ -138,27 +139,11 @@ TEST(Replays, AForgedReplayIsPlayedAndRefused) {
     const auto replay = Replay::Load(file, error);
     ASSERT_TRUE(replay) << error;
     ASSERT_GT(replay->events.size(), 4u);
-    struct Case {
-        const char* what;
-        void (*forge)(Replay&);
-    };
-    const Case cases[] = {
-        {"the score raised", [](Replay& r) { r.result.score += 2; }},
-        {"one input a frame later", [](Replay& r) { ++r.events[r.events.size() / 2].frame; }},
-        {"another seed", [](Replay& r) { ++r.random.seed; }},
-        {"one frame's step altered",
-         [](Replay& r) {
-             r.steps.insert(r.steps.begin(), {1.0 / 30, 1}), --r.steps[1].frames;
-         }},
-        {"cut before its game over", [](Replay& r) { r.steps.back().frames -= 30; }},
-    };
-    for (const Case& c : cases) {
-        Replay forged = *replay;
-        c.forge(forged);
-        ASSERT_TRUE(forged.Save(folder.File("forged.rpl"), error)) << error;
+    for (const ForgedReplay& forged : ForgeriesOf(*replay)) {
+        ASSERT_TRUE(forged.replay.Save(folder.File("forged.rpl"), error)) << error;
         Played played = Play(folder.File("forged.rpl"));
-        EXPECT_EQ(played.status, 1) << c.what << "\n" << played.output;
-        EXPECT_NE(played.output.find("did not play as recorded"), std::string::npos) << c.what;
+        EXPECT_EQ(played.status, 1) << forged.what << "\n" << played.output;
+        EXPECT_NE(played.output.find("did not play as recorded"), std::string::npos) << forged.what;
     }
 }
 

@@ -50,3 +50,27 @@ std::string RandomHex(size_t bytes) {
     return Hex(reinterpret_cast<const unsigned char*>(raw.data()), bytes);
 }
 } // namespace score_protocol
+
+std::string score_protocol::Base64(std::string_view bytes) {
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+std::optional<std::string> score_protocol::FromBase64(std::string_view text) {
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string bytes(3 * (text.size() / 4) + 1, '\0');
+    int length =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (length < 0)
+        return std::nullopt;
+    // The block decoder counts the padding as bytes.
+    size_t padding = text.size() >= 2 ? (text[text.size() - 1] == '=') + (text[text.size() - 2] == '=') : 0;
+    bytes.resize(static_cast<size_t>(length) - padding);
+    return bytes;
+}

@@ -4,6 +4,7 @@
 // method, the path, the timestamp, the nonce and the body.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,4 +22,7 @@ std::string Sign(std::string_view token, std::string_view signedText);
 bool SignatureMatches(std::string_view token, std::string_view signedText, std::string_view signature);
 // Hex text of cryptographically random bytes (tokens, nonces, idempotency keys).
 std::string RandomHex(size_t bytes);
+// A report's replay travels in its JSON body as base64; nothing when the text is not base64.
+std::string Base64(std::string_view bytes);
+std::optional<std::string> FromBase64(std::string_view text);
 } // namespace score_protocol
