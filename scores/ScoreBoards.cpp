@@ -115,6 +115,16 @@ std::optional<std::string> ScoreBoards::TokenOf(const std::string& player) {
     return token.Text();
 }
 
+bool ScoreBoards::Rename(const std::string& player, const std::string& name, const ReportChecks& checks) {
+    auto connection = redis.Acquire();
+    RedisReply first = connection->Run({"SET", "nonce:" + player + ":" + checks.nonce, "1", "NX", "EX",
+                                        std::to_string(checks.nonceSeconds)});
+    if (first.IsNil())
+        return false;
+    connection->Run({"HSET", Names, player, name});
+    return true;
+}
+
 RedisCommand ScoreBoards::ReportCall(const BoardDefinition& board, const std::string& player, int64_t score,
                                      const std::string& idempotencyKey, const ReportChecks& checks,
                                      int64_t at) {
