@@ -108,17 +108,21 @@ NewPlayer ScoreBoards::CreatePlayer(const std::string& name) {
     return player;
 }
 
-void ScoreBoards::Rename(const std::string& player, const std::string& name) {
-    RedisReply reply = redis.Acquire()->Run({"HSET", Names, player, name});
-    if (reply.IsError())
-        throw RedisError("redis: " + reply.Text());
-}
-
 std::optional<std::string> ScoreBoards::TokenOf(const std::string& player) {
     RedisReply token = redis.Acquire()->Run({"HGET", PlayerKey(player), "token"});
     if (token.IsNil())
         return std::nullopt;
     return token.Text();
+}
+
+bool ScoreBoards::Rename(const std::string& player, const std::string& name, const ReportChecks& checks) {
+    auto connection = redis.Acquire();
+    RedisReply first = connection->Run({"SET", "nonce:" + player + ":" + checks.nonce, "1", "NX", "EX",
+                                        std::to_string(checks.nonceSeconds)});
+    if (first.IsNil())
+        return false;
+    connection->Run({"HSET", Names, player, name});
+    return true;
 }
 
 RedisCommand ScoreBoards::ReportCall(const BoardDefinition& board, const std::string& player, int64_t score,

@@ -65,8 +65,8 @@ class ScoreBoards {
 
     NewPlayer CreatePlayer(const std::string& name);
     std::optional<std::string> TokenOf(const std::string& player);
-    // The name the boards show for the player from now on.
-    void Rename(const std::string& player, const std::string& name);
+    // The player's new name; false, changing nothing, when the request's nonce was seen before.
+    bool Rename(const std::string& player, const std::string& name, const ReportChecks& checks);
     // Checks and counts the report in one script call, so that it is counted wholly or not at
     // all, once per idempotency key.
     ReportOutcome Report(const BoardDefinition& board, const std::string& player, int64_t score,

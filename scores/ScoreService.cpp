@@ -79,6 +79,15 @@ bool IsPlayerId(const std::string& text) {
     return IsMadeOf(text, 64, [](unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); });
 }
 
+SignedRequest SignedOf(const HttpRequest& request) {
+    using namespace score_protocol;
+    SignedRequest signedRequest{request.method, request.path, request.body, {}};
+    for (const char* header : {PlayerHeader, TimestampHeader, NonceHeader, SignatureHeader})
+        if (request.HasHeader(header))
+            signedRequest.headers[header] = request.Header(header);
+    return signedRequest;
+}
+
 bool IsIdempotencyKey(const std::string& key) {
     return IsMadeOf(key, 64, [](unsigned char c) { return std::isxdigit(c) || c == '-'; });
 }
@@ -92,19 +101,11 @@ std::vector<std::string> SegmentsOf(const std::string& path) {
     }
     return segments;
 }
-SignedRequest SignedRequestOf(const HttpRequest& request) {
-    using namespace score_protocol;
-    SignedRequest signedRequest{request.method, request.path, request.body, {}};
-    for (const char* header : {PlayerHeader, TimestampHeader, NonceHeader, SignatureHeader})
-        if (request.HasHeader(header))
-            signedRequest.headers[header] = request.Header(header);
-    return signedRequest;
-}
 } // namespace
 
 // What a path names, and the one method it takes.
 struct ScoreService::Route {
-    enum class Kind { None, SignIn, Rename, Report, Top, Entry, Health, Metrics, Replay } kind = Kind::None;
+    enum class Kind { None, SignIn, Report, Top, Entry, Health, Metrics, Replay, Rename } kind = Kind::None;
     std::string method;
     std::string board;
     std::string player;
@@ -117,10 +118,10 @@ struct ScoreService::Route {
             return {};
         if (s.size() == 2 && s[1] == "players")
             return {Kind::SignIn, "POST", {}, {}};
+        if (s.size() == 4 && s[1] == "players" && IsPlayerId(s[2]) && s[3] == "name")
+            return {Kind::Rename, "PUT", {}, s[2]};
         if (s.size() == 2 && s[1] == "health")
             return {Kind::Health, "GET", {}, {}};
-        if (s.size() == 4 && s[1] == "players" && IsPlayerId(s[2]) && s[3] == "name")
-            return {Kind::Rename, "POST", {}, s[2]};
         if (s[1] != "boards" || s.size() < 3 || !IsBoardId(s[2]))
             return {};
         if (s.size() == 3)
@@ -136,8 +137,9 @@ struct ScoreService::Route {
 
     // The route's name in the metrics.
     const char* Name() const {
-        static constexpr const char* Names[] = {"none",  "sign_in", "rename",  "report", "top",
-                                                "entry", "health",  "metrics", "replay"};
+        static constexpr const char* Names[] = {"none",   "sign_in", "report", "top",   "entry",
+                                                "health", "metrics", "replay", "rename"};
+        static_assert(std::size(Names) == static_cast<size_t>(Kind::Rename) + 1, "a name for every route");
         return Names[static_cast<int>(kind)];
     }
 };
@@ -220,6 +222,7 @@ HttpResponse ScoreService::SignIn(const HttpRequest& request) {
 }
 
 HttpResponse ScoreService::Report(const HttpRequest& request, const std::string& board) {
+    using namespace score_protocol;
     std::string client = trustedProxies.ClientOf(request);
     // A report refused before its script call still counts against its address.
     auto refuse = [&](int status, const std::string& reason) {
@@ -231,7 +234,7 @@ HttpResponse ScoreService::Report(const HttpRequest& request, const std::string&
     if (!definition)
         return refuse(404, "no such board");
     std::string player, nonce;
-    if (auto refusal = guard.CheckSignature(SignedRequestOf(request), player, nonce))
+    if (auto refusal = guard.CheckSignature(SignedOf(request), player, nonce))
         return refuse(refusal->status, refusal->reason);
     int64_t score = 0;
     double seconds = 0;
@@ -254,18 +257,6 @@ HttpResponse ScoreService::Report(const HttpRequest& request, const std::string&
     if (outcome.status != 200)
         return Refuse(outcome.status, outcome.refusal);
     return Reply(200, {{"best", outcome.best}, {"rank", outcome.rank}, {"duplicate", outcome.duplicate}});
-}
-
-// The address's limit was counted before (Guarded); the signature says who asks.
-HttpResponse ScoreService::Rename(const HttpRequest& request, const std::string& renamed) {
-    std::string player, nonce;
-    if (auto refusal = guard.CheckSignature(SignedRequestOf(request), player, nonce))
-        return Refuse(refusal->status, refusal->reason);
-    if (player != renamed)
-        return Refuse(403, "a player renames only itself");
-    std::string name = CleanPlayerName(BodyOf(request).value("name", std::string()));
-    boards.Rename(player, name);
-    return Reply(200, {{"name", name}, {"shown", ShownName(name, player)}});
 }
 
 // The report waits for a verifier; sent again, it answers how that went.
@@ -300,6 +291,18 @@ HttpResponse ScoreService::ReplayOf(const std::string& board, const std::string&
     if (!replay)
         return Refuse(404, "no replay of a counted score");
     return {200, *replay, "application/octet-stream"};
+}
+
+HttpResponse ScoreService::Rename(const HttpRequest& request, const std::string& player) {
+    std::string signer, nonce;
+    if (auto refusal = guard.CheckSignature(SignedOf(request), signer, nonce))
+        return Refuse(refusal->status, refusal->reason);
+    if (signer != player)
+        return Refuse(403, "a player renames only itself");
+    std::string name = CleanPlayerName(BodyOf(request).at("name").get<std::string>());
+    if (!boards.Rename(player, name, guard.ChecksFor(nonce, {})))
+        return Refuse(409, "replayed request");
+    return Reply(200, {{"name", name}, {"shown", ShownName(name, player)}});
 }
 
 HttpResponse ScoreService::Top(const HttpRequest& request, const BoardDefinition& board) {

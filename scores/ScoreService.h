@@ -1,6 +1,7 @@
 #pragma once
 // The score service's HTTP/JSON interface over its boards in Redis.
 //   POST /v1/players                       {"name"}           -> {"player","token","name","shown"}
+//   PUT  /v1/players/P/name (signed by P)  {"name"}                  -> {"name","shown"}
 //   POST /v1/boards/B/scores (signed)      {"score","seconds","key"} -> {"best","rank","duplicate"}
 //   GET  /v1/boards/B?span=S&top=N&start=K     -> {"entries":[{"rank","player","name","shown","score"}],
 //                                                  "next": where the next page starts, or null}
@@ -13,8 +14,8 @@
 //   GET  /v1/health                            -> {"redis":true}, 503 {"redis":false} when Redis fails
 //   GET  /metrics                              -> the Prometheus text format (ServiceMetrics)
 // Refusals carry {"error"}: 400 malformed, 401 unsigned, forged or stale, 404 no such route or board,
-// 405 a route without that method, 409 replayed, 422 a score no game could reach in its play
-// time, 429 over a rate limit, 503 Redis unavailable.
+// 403 another player's name, 405 a route without that method, 409 replayed, 422 a score no game could reach
+// in its play time, 429 over a rate limit, 503 Redis unavailable.
 #include "AccessLog.h"
 #include "HttpServer.h"
 #include "Redis.h"
@@ -63,7 +64,6 @@ class ScoreService {
     HttpResponse Guarded(const Route& route, const HttpRequest& request);
     HttpResponse SignIn(const HttpRequest& request);
     HttpResponse Report(const HttpRequest& request, const std::string& board);
-    // The name the boards show from now on, asked for by the player itself.
     HttpResponse Rename(const HttpRequest& request, const std::string& player);
     HttpResponse Top(const HttpRequest& request, const BoardDefinition& board);
     HttpResponse Entry(const HttpRequest& request, const BoardDefinition& board, const std::string& player);

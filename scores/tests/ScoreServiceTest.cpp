@@ -331,3 +331,30 @@ TEST(ScoreServiceLimits, AnswersUnavailableWithoutRedisAndRecoversWhenItIsBack) 
     redis.Start();
     EXPECT_EQ(client.Report(ada, Board, 1, 60, RandomHex(16), service.clock)->status, 200);
 }
+
+TEST_F(ScoreServiceTest, APlayerRenamesItselfOnlyAndOnlyOnceARequest) {
+    using namespace score_protocol;
+    TestPlayer ada = client.SignIn("Ada"), bob = client.SignIn("Bob");
+    ASSERT_EQ(Report(ada, 30), 200);
+    auto rename = [&](const TestPlayer& signer, const TestPlayer& renamed, const std::string& nonce) {
+        std::string path = "/v1/players/" + renamed.id + "/name";
+        std::string body = json{{"name", "Ada\xe2\x80\xae the Second"}}.dump();
+        int64_t now = service.clock;
+        httplib::Headers headers{
+            {PlayerHeader, signer.id},
+            {TimestampHeader, std::to_string(now)},
+            {NonceHeader, nonce},
+            {SignatureHeader, Sign(signer.token, SignedText("PUT", path, now, nonce, body))}};
+        return client.http.Put(path.c_str(), headers, body, "application/json");
+    };
+    std::string nonce = RandomHex(16);
+    auto renamed = rename(ada, ada, nonce);
+    ASSERT_EQ(renamed->status, 200);
+    EXPECT_EQ(json::parse(renamed->body)["name"], "Ada the Second");
+    EXPECT_EQ(BoardOf()["entries"][0]["shown"], "Ada the Second#" + UpperTag(ada.id));
+    EXPECT_EQ(rename(ada, ada, nonce)->status, 409);
+    EXPECT_EQ(rename(bob, ada, RandomHex(16))->status, 403);
+    EXPECT_EQ(rename({ada.id, std::string(64, 'a')}, ada, RandomHex(16))->status, 401);
+    EXPECT_EQ(client.http.Post(("/v1/players/" + ada.id + "/name").c_str(), "{}", "application/json")->status,
+              405);
+}

@@ -13,7 +13,7 @@ std::string HttpClient::RequestText(const std::string& method, const std::string
                        "\r\nUser-Agent: kelpira/" KELPIRA_VERSION "\r\nAccept: application/json\r\n";
     for (const auto& [name, value] : headers)
         text += name + ": " + value + "\r\n";
-    if (!body.empty() || method == "POST")
+    if (!body.empty() || method == "POST" || method == "PUT")
         text += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     return text + "\r\n" + body;
 }

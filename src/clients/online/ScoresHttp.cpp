@@ -13,8 +13,8 @@ std::optional<OnlinePlayer> ScoresHttp::SignIn(const std::string& name, std::str
     return ReadSignInAnswer(http.Send("POST", "/v1/players", {}, json{{"name", name}}.dump()), error);
 }
 
-HttpOutcome ScoresHttp::SendSigned(const OnlinePlayer& player, const std::string& path,
-                                   const std::string& body) {
+HttpOutcome ScoresHttp::SendSigned(const std::string& method, const OnlinePlayer& player,
+                                   const std::string& path, const std::string& body) {
     using namespace score_protocol;
     int64_t timestamp = now();
     std::string nonce = RandomHex(16);
@@ -22,21 +22,21 @@ HttpOutcome ScoresHttp::SendSigned(const OnlinePlayer& player, const std::string
         {PlayerHeader, player.id},
         {TimestampHeader, std::to_string(timestamp)},
         {NonceHeader, nonce},
-        {SignatureHeader, Sign(player.token, SignedText("POST", path, timestamp, nonce, body))},
+        {SignatureHeader, Sign(player.token, SignedText(method, path, timestamp, nonce, body))},
     };
-    return http.Send("POST", path, headers, body);
+    return http.Send(method, path, headers, body);
 }
 
 Delivery ScoresHttp::Report(const OnlinePlayer& player, const PendingScore& score, std::string& reason) {
     std::string body = json{{"score", score.score}, {"seconds", score.seconds}, {"key", score.key}}.dump();
-    return ReadReportAnswer(SendSigned(player, "/v1/boards/" + score.leaderboardId + "/scores", body),
+    return ReadReportAnswer(SendSigned("POST", player, "/v1/boards/" + score.leaderboardId + "/scores", body),
                             reason);
 }
 
 std::optional<std::string> ScoresHttp::Rename(const OnlinePlayer& player, const std::string& name,
                                               std::string& error) {
     return ReadRenameAnswer(
-        SendSigned(player, "/v1/players/" + player.id + "/name", json{{"name", name}}.dump()), error);
+        SendSigned("PUT", player, "/v1/players/" + player.id + "/name", json{{"name", name}}.dump()), error);
 }
 
 std::optional<std::optional<OnlineEntry>> ScoresHttp::EntryOf(const std::string& leaderboardId,

@@ -33,7 +33,8 @@ class ScoresHttp {
 
   private:
     // A request signed with the player's token.
-    HttpOutcome SendSigned(const OnlinePlayer& player, const std::string& path, const std::string& body);
+    HttpOutcome SendSigned(const std::string& method, const OnlinePlayer& player, const std::string& path,
+                           const std::string& body);
 
     HttpClient http;
     SecondsClock now;
