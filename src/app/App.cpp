@@ -203,6 +203,7 @@ int App::FinishReplay() {
 }
 
 int App::Finish() {
+    world->GetStore().FinishWrites();
     if (stats)
         std::fputs(stats->Summary().c_str(), stdout);
     std::string error;

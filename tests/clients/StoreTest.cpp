@@ -32,11 +32,11 @@ TEST(Store, KeepsAValueAcrossTwoProcessesAndReadsZeroWhenAbsent) {
         auto* store = new Store;
         store->Open(folder, log);
         store->SetInt("BestScore", 120);
-        _exit(0);
+        _exit(store->Flush(std::chrono::seconds(10)) ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     Log log;
     Store store;
@@ -68,8 +68,8 @@ TEST(Store, AFileThatIsNoStoreIsReportedKeptAndTheGameGoesOnInMemory) {
 }
 
 namespace {
-// Raises "BestScore" and reports each new best, telling the parent of every write done, until
-// it is killed.
+// Raises "BestScore" and reports each new best, telling the parent of every write in the file,
+// until it is killed.
 [[noreturn]] void WriteScoresForever(const std::filesystem::path& folder, int tellParent) {
     auto* world = new TestWorld;
     world->GetLog().SetEcho(false);
@@ -81,6 +81,8 @@ namespace {
         int best = world->GetStore().GetInt("BestScore") + 1;
         world->GetStore().SetInt("BestScore", best);
         services->ReportScore(best, "board-of-eighteen1", {});
+        if (!world->GetStore().Flush(std::chrono::seconds(10)))
+            _exit(1);
         if (write(tellParent, &best, sizeof best) != sizeof best)
             _exit(1);
     }

@@ -37,6 +37,7 @@ void WriteGoodStore(const fs::path& folder, int scores = 3000) {
     services->SignIn({});
     world.Frames(1);
     services->ReportScore(1, "board-of-eighteen1", {});
+    ASSERT_TRUE(world.GetStore().Flush(std::chrono::seconds(10)));
     Sql(folder / Store::FileName,
         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(scores) +
             ") INSERT INTO leaderboard_scores SELECT leaderboard, user_id, i, reported_at FROM n, "
@@ -239,6 +240,7 @@ TEST(StoreFaults, AFullDiskIsReportedOnceAndTheStoredValuesStay) {
         }
         store.SetInt("BestScore", 900);
         store.SetInt("SelectedMode", 2);
+        store.Flush(std::chrono::seconds(10));
         EXPECT_EQ(log.All().size(), 1u);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "store: cannot write \"BestScore\""));
         EXPECT_EQ(store.GetInt("BestScore"), 900) << "the run goes on with what it wrote";

@@ -120,15 +120,18 @@ TEST(LocalGameServices, ScoresAndTheProfileSurviveANewClientOverTheSameStore) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(LocalGameServices, AScoreIsKeptTheMomentItIsReportedEvenIfTheGameThenCrashes) {
+TEST(LocalGameServices, AScoreIsKeptOnceStoredEvenIfTheGameThenCrashes) {
     auto folder = FreshFolder("crash");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Reported, then an abrupt end before any answer came back: no frame, no destructor.
+        // Reported and in the file, then an abrupt end before any answer came back: no frame, no
+        // destructor.
         auto* s = new ServicesWorld(folder);
         s->SignIn();
         s->services->ReportScore(777, Board, [](bool) {});
+        if (!s->world.GetStore().Flush(std::chrono::seconds(10)))
+            _exit(1);
         _exit(0);
     }
     int status = 0;
@@ -228,6 +231,7 @@ TEST(LocalGameServices, InstancesStartingTogetherOnOneFolderShareOneProfile) {
             bool ok = s->SignIn();
             for (int score = 1; score <= ScoresEach; ++score)
                 ok = s->Report(score) && ok;
+            ok = s->world.GetStore().Flush(std::chrono::seconds(10)) && ok;
             _exit(ok && s->world.GetStore().IsPersistent() ? 0 : 1);
         }
         children.push_back(child);
