@@ -106,7 +106,7 @@ bool Store::Open(const std::filesystem::path& folder, Log& logTo) {
     // The table first: in the file's own journal mode a failure there rolls back to the file as it
     // was; the switch to WAL is the last write.
     if (!Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)") ||
-        !SwitchToWal() || !Exec("PRAGMA synchronous=FULL")) {
+        !SwitchToWal() || !Exec(StoreWriter::ConnectionSettings)) {
         Fail("cannot write to " + path + ": " + ErrorOf(db));
         return false;
     }

@@ -44,7 +44,7 @@ bool StoreWriter::Start(const std::string& path, sqlite3* gameConnection, std::s
         return true;
     }
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        !Exec("PRAGMA synchronous=FULL")) {
+        !Exec(ConnectionSettings)) {
         why = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         db = nullptr;

@@ -30,6 +30,10 @@ class StoreWriter {
     StoreWriter(const StoreWriter&) = delete;
     StoreWriter& operator=(const StoreWriter&) = delete;
 
+    // Every connection to the file: each commit on the disk before it counts as done, and a small
+    // page cache, as a long-played leaderboard would otherwise fill the default 2 MB one by one.
+    static constexpr const char* ConnectionSettings = "PRAGMA synchronous=FULL; PRAGMA cache_size=-256";
+
     // Opens its own connection to the file and starts the thread; false, with why, on failure. A
     // build without threads (the browser's) writes through the game's own connection instead,
     // at once and again at each Pump while the file is busy.
