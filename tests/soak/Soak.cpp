@@ -139,9 +139,10 @@ int main(int argc, char** argv) {
     for (const LogLine& line : world.GetLog().ThisFrame())
         if (line.level == LogLevel::Error || line.level == LogLevel::Warning)
             errors.push_back(line.text);
+    long rssAtEnd = RssKb();
+    // Read through a connection of its own, after the RSS is taken: its page cache is not the game's.
     std::vector<int64_t> stored = StoredScores(data / Store::FileName);
     bool everyScoreStored = stored == games.scores;
-    long rssAtEnd = RssKb();
     long growth = rssAtBaseline ? rssAtEnd - rssAtBaseline : 0;
 
     std::printf(
