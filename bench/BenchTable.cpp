@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -80,13 +81,32 @@ void Prepare(const std::string& dataFolder, const StoredValues& values) {
         store.SetInt(key, value);
 }
 
-// The game binary with these arguments, in a fresh data folder holding these stored values.
-Run RunBinary(const std::string& arguments, bool window, const StoredValues& stored = {}) {
+// Another program's hold on the store's write lock for as long as it lives.
+class BusyStore {
+  public:
+    explicit BusyStore(const std::string& dataFolder) {
+        sqlite3_open((dataFolder + "/" + Store::FileName).c_str(), &db);
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    ~BusyStore() { sqlite3_close(db); }
+    BusyStore(const BusyStore&) = delete;
+    BusyStore& operator=(const BusyStore&) = delete;
+
+  private:
+    sqlite3* db = nullptr;
+};
+
+// The game binary with these arguments, in a fresh data folder holding these stored values,
+// optionally held busy by another program all through the run.
+Run RunBinary(const std::string& arguments, bool window, const StoredValues& stored = {}, bool busy = false) {
     std::string folder =
         std::filesystem::temp_directory_path() / ("kelpira-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    if (!stored.empty())
+    if (!stored.empty() || busy)
         Prepare(folder + "/data", stored);
+    std::optional<BusyStore> holder;
+    if (busy)
+        holder.emplace(folder + "/data");
     std::string outputFile = folder + "/output";
     std::string command = std::string(KELPIRA_BINARY) + " " + arguments + " --data-dir " + folder +
                           "/data > " + outputFile + " 2>&1";
@@ -103,6 +123,7 @@ Run RunBinary(const std::string& arguments, bool window, const StoredValues& sto
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    holder.reset();
     Run run;
     run.wall = Seconds(Clock::now() - begun);
     // The shell's children are counted in its usage once it has waited for them.
@@ -139,9 +160,9 @@ void Row(const char* figure, const std::string& measured, const char* goal, std:
     std::printf("| %-68s | %-24s | %-16s | %-4s |\n", figure, measured.c_str(), goal, verdict);
 }
 
-std::string Format(const char* format, double a, double b = 0) {
+std::string Format(const char* format, double a, double b = 0, double c = 0) {
     char text[128];
-    std::snprintf(text, sizeof text, format, a, b);
+    std::snprintf(text, sizeof text, format, a, b, c);
     return text;
 }
 
@@ -176,6 +197,10 @@ int main() {
     Run window = RunBinary(uncapped, true, fourSamples);
     Run singleSample = RunBinary(uncapped, true, oneSample);
     Run governed = RunBinary(uncapped, true);
+    // Short games, so that game overs write their scores into the store held busy.
+    Run busyStore =
+        RunBinary("--scene 2 --seed 3 --autoplay --short-games --frames 3000 --benchmark --size 1280x720",
+                  true, oneSample, true);
     auto windowStartMs = [](const StoredValues& stored) {
         std::vector<double> walls;
         for (int i = 0; i < 3; ++i)
@@ -221,6 +246,11 @@ int main() {
     UncappedRow("uncapped frame, 1280x720, 4x multisampled, median / p99", window);
     UncappedRow("uncapped frame, 1280x720, smooth edges off (1 sample), median / p99", singleSample);
     UncappedRow("uncapped frame, 1280x720, smooth edges AUTO (default), median / p99", governed);
+    double busyMedian = Figure(busyStore.output, "median "), busyP99 = Figure(busyStore.output, "p99 "),
+           busyMax = Figure(busyStore.output, "max ");
+    Row("uncapped frame, smooth edges off, short games, the store held busy: median / p99 / max",
+        Format("%.2f / %.2f / %.0f ms", busyMedian, busyP99, busyMax), "<= 4 / <= 6 / < 100 ms",
+        Ran(busyStore) && busyMedian <= 4 && busyP99 <= 6 && busyMax < 100);
     // The median frame: the mean also carries the first frames' shader compiles.
     double mainCpuMs = Figure(paced.output, "(median "),
            mainCpuMeanMs = Figure(paced.output, "main-thread CPU ");

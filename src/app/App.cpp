@@ -36,13 +36,51 @@ bool CanWrite(const std::string& path, std::string& error) {
     std::error_code ignored;
     fs::path file(path);
     fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (fs::is_directory(file, ignored))
+    auto status = fs::status(file, ignored);
+    if (fs::is_directory(status))
         error = path + " is a folder";
+    else if (fs::is_fifo(status) || fs::is_socket(status))
+        error = path + " is no regular file"; // a pipe with no reader would hold the run for ever
     else if (fs::exists(file, ignored) ? access(path.c_str(), W_OK) != 0
                                        : access(folder.c_str(), W_OK | X_OK) != 0)
         error = "cannot write " + path + ": " + std::strerror(errno);
     else
         return true;
+    return false;
+}
+
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    auto absoluteA = std::filesystem::weakly_canonical(a, error);
+    return !error && absoluteA == std::filesystem::weakly_canonical(b, error) && !error;
+}
+
+// A trace, capture or demo written over the store, its log or its index would wreck the store.
+bool ClearOfTheStore(const std::string& path, const Options& options, std::string& error) {
+    std::string store = (std::filesystem::path(ResolveDataDir(options)) / Store::FileName).string();
+    for (const std::string& file : {store, store + "-wal", store + "-shm"})
+        if (SamePath(path, file)) {
+            error = path + " is the store's own file " + file;
+            return false;
+        }
+    return true;
+}
+
+// A folder the run will make, checked without making it: its nearest existing parent must be a
+// folder we may write in.
+bool CanMakeFolder(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::path existing = fs::absolute(path, ignored);
+    while (!fs::exists(existing, ignored) && existing.has_relative_path())
+        existing = existing.parent_path();
+    if (fs::is_directory(existing, ignored) && access(existing.c_str(), W_OK | X_OK) == 0)
+        return true;
+    error =
+        "cannot make the folder " + path + ": " +
+        (fs::is_directory(existing, ignored) ? std::strerror(errno) : existing.string() + " is no folder");
     return false;
 }
 
@@ -100,14 +138,19 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
     auto script = std::make_shared<InputScript>();
     if (!options.inputFile.empty() && !script->Load(options.inputFile, error))
         return BadArguments("--input " + error);
+    for (auto [option, path] :
+         {std::pair{"--trace", &options.traceFile}, std::pair{"--capture", &options.captureFile},
+          std::pair{"--demo", &options.demoDir}})
+        if (!path->empty() && !ClearOfTheStore(*path, options, error))
+            return BadArguments(option + std::string(": ") + error);
     if (!options.traceFile.empty() && !CanWrite(options.traceFile, error))
         return BadArguments("--trace: " + error);
     if (!options.captureFile.empty() && !CanWrite(options.captureFile, error))
         return BadArguments("--capture: " + error);
+    if (!options.demoDir.empty() && !CanMakeFolder(options.demoDir, error))
+        return BadArguments("--demo: " + error);
     if (options.frames && *options.frames == 0)
         return 0;
-    if (!options.demoDir.empty() && !MakeFolder(options.demoDir, error))
-        return BadArguments("--demo: " + error);
 
     if (options.headless) {
         backend = std::make_unique<HeadlessBackend>(options.size);
@@ -131,7 +174,9 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
             return BadArguments("--replay " + options.replayFile + ": " + mismatch);
     }
 
-    // Only now, with every argument good, are the trace and the store made.
+    // Only now, with every argument good, are the demo's folder, the trace and the store made.
+    if (!options.demoDir.empty() && !MakeFolder(options.demoDir, error))
+        return BadArguments("--demo: " + error);
     if (!options.traceFile.empty()) {
         if (!trace.Open(options.traceFile, error))
             return Failure(error);
@@ -206,6 +251,7 @@ int App::FinishReplay() {
 }
 
 int App::Finish() {
+    world->GetStore().FinishWrites();
     if (stats)
         std::fputs(stats->Summary().c_str(), stdout);
     std::string error;

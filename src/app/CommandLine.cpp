@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,16 +16,29 @@ const char* Usage() {
 }
 
 namespace {
+// Numbers on the command line are decimal: digits, a minus sign before them, a point between them.
+// No hexadecimal, exponent, infinity or leading plus, whatever the parsing library would take.
+bool IsDecimal(std::string_view text) {
+    if (text.starts_with('-'))
+        text.remove_prefix(1);
+    size_t point = text.find('.');
+    auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return point == std::string_view::npos ? digits(text)
+                                           : digits(text.substr(0, point)) && digits(text.substr(point + 1));
+}
+
 template <class T> bool ParseNumber(std::string_view text, T& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    return IsDecimal(text) && error == std::errc() && end == text.data() + text.size();
 }
 
 // Not every C++ library has from_chars for floating point (the browser build's has not).
 bool ParseNumber(std::string_view text, double& out) {
-    std::string copy(text);
-    if (copy.empty() || std::isspace(static_cast<unsigned char>(copy[0])) || copy[0] == '+')
+    if (!IsDecimal(text))
         return false;
+    std::string copy(text);
     char* end = nullptr;
     out = std::strtod(copy.c_str(), &end);
     return end == copy.c_str() + copy.size();
@@ -42,8 +55,14 @@ bool ParseSize(std::string_view text, ScreenSize& size) {
 
 std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
     Options options;
+    std::set<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+        std::string_view arg = argv[i] == std::string_view("-h") ? "--help" : argv[i];
+        // Given twice, one of the two would be dropped without a word.
+        if (!given.insert(arg).second) {
+            error = std::string(arg) + " is given twice";
+            return std::nullopt;
+        }
         auto value = [&](std::string_view& out) {
             if (i + 1 >= argc) {
                 error = std::string(arg) + " needs a value";
@@ -78,7 +97,7 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
                 return std::nullopt;
             if (!ParseNumber(v, options.recordFrames) || options.recordFrames <= 0)
                 return bad("a frame count above 0", v);
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (arg == "--help") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;

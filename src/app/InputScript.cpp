@@ -90,8 +90,14 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
 
 bool InputScript::Load(const std::string& path, std::string& error) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    auto status = std::filesystem::status(path, ignored);
+    if (std::filesystem::is_directory(status)) {
         error = path + " is a folder, not a script";
+        return false;
+    }
+    // A pipe with no writer would hold the start for ever, a device feed it without end.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = path + " is no regular file";
         return false;
     }
     std::ifstream file(path, std::ios::binary);

@@ -21,7 +21,7 @@ class InputScript {
 
     // Parses the whole text; on a malformed line, error names its number and nothing is kept.
     bool Parse(const std::string& text, std::string& error);
-    // Reads a regular file (or a pipe) of at most MaxBytes and parses it.
+    // Reads a regular file of at most MaxBytes and parses it.
     bool Load(const std::string& path, std::string& error);
     // Feeds every event due by this run time, in file order.
     void Feed(double now, Input& input);

@@ -101,17 +101,23 @@ void LocalGameServices::Activate() {
 }
 
 std::string LocalGameServices::LoadOrCreateUserId() {
+    auto stored = [&]() -> std::optional<std::string> {
+        SqlStatement read(Database(), "SELECT user_id FROM local_player WHERE slot = 1");
+        if (read && read.Row() && !read.Text(0).empty())
+            return read.Text(0);
+        Failed(read.Failure());
+        return std::nullopt;
+    };
+    // Read first: a profile that is there takes no write, so a busy file does not hold sign-in.
+    if (auto id = stored())
+        return *id;
     std::string id = NewUserId();
     // One statement: a second instance on the same folder keeps the profile the first one made.
     SqlStatement create(Database(), "INSERT OR IGNORE INTO local_player (slot, user_id) VALUES (1, ?)");
     if (create && !create.Bind(1, id).Done())
         world.GetLog().Warning(
             "game services: cannot store the player profile; it is kept for this run only");
-    SqlStatement read(Database(), "SELECT user_id FROM local_player WHERE slot = 1");
-    if (read && read.Row() && !read.Text(0).empty())
-        return read.Text(0);
-    Failed(read.Failure());
-    return id;
+    return stored().value_or(id);
 }
 
 void LocalGameServices::SignIn(std::function<void(bool)> done) {
@@ -124,20 +130,28 @@ void LocalGameServices::SignIn(std::function<void(bool)> done) {
     });
 }
 
-bool LocalGameServices::Save(const Score& score) {
-    SqlStatement insert(Database(),
-                        "INSERT INTO leaderboard_scores (leaderboard, user_id, score, reported_at) "
-                        "VALUES (?, ?, ?, ?)");
-    if (insert && insert.Bind(1, score.leaderboardId)
-                      .Bind(2, score.userId)
-                      .Bind(3, score.value)
-                      .Bind(4, score.reportedAt)
-                      .Done())
-        return true;
-    // A full disk, say: the store goes on in memory, and so do the scores.
-    if (insert)
-        world.GetStore().Fail("cannot store the score: " + insert.Failure());
-    return false;
+void LocalGameServices::Save(Score score) {
+    // Kept here until the store's writer has it in the file; for good when the store is in memory
+    // or fails first (a full disk, say).
+    uint64_t write =
+        Database()
+            ? world.GetStore().Write({"INSERT INTO leaderboard_scores (leaderboard, "
+                                      "user_id, score, reported_at) VALUES (?1, ?2, ?3, ?4)",
+                                      {score.leaderboardId, score.userId, score.value, score.reportedAt},
+                                      "store the score"})
+            : 0;
+    keptInMemory.push_back({std::move(score), write});
+}
+
+template <class Read> auto LocalGameServices::WithScoresNotWritten(Read&& read) const {
+    Store& store = world.GetStore();
+    return store.WhileNoWriteLands([&] {
+        std::vector<Score> waiting;
+        for (const Waiting& kept : keptInMemory)
+            if (!store.IsWritten(kept.write))
+                waiting.push_back(kept.score);
+        return read(waiting);
+    });
 }
 
 void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId,
@@ -145,9 +159,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
     bool reported = !userId.empty();
     if (reported) {
         lastLeaderboardId = leaderboardId;
-        Score entry{leaderboardId, userId, score, now()};
-        if (!Save(entry))
-            keptInMemory.push_back(std::move(entry));
+        Save({leaderboardId, userId, score, now()});
     } else {
         world.GetLog().Warning("game services: not signed in, the score is not reported");
     }
@@ -159,29 +171,37 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
 
 std::vector<LocalGameServices::Score> LocalGameServices::TopScores(const std::string& leaderboardId,
                                                                    size_t count) const {
-    std::vector<Score> scores;
-    SqlStatement select(Database(),
-                        "SELECT user_id, score, reported_at FROM leaderboard_scores WHERE leaderboard = ? "
+    return WithScoresNotWritten([&](const std::vector<Score>& waiting) {
+        std::vector<Score> scores;
+        SqlStatement select(
+            Database(), "SELECT user_id, score, reported_at FROM leaderboard_scores WHERE leaderboard = ? "
                         "ORDER BY score DESC, reported_at, rowid LIMIT ?");
-    if (select) {
-        select.Bind(1, leaderboardId).Bind(2, static_cast<int64_t>(count));
-        while (select.Row())
-            scores.push_back({leaderboardId, select.Text(0), select.Integer(1), select.Integer(2)});
-        if (Failed(select.Failure()))
-            scores.clear();
-    }
-    for (const Score& score : keptInMemory)
-        if (score.leaderboardId == leaderboardId)
-            scores.push_back(score);
-    std::stable_sort(scores.begin(), scores.end(), Ranks);
-    if (scores.size() > count)
-        scores.resize(count);
-    return scores;
+        if (select) {
+            select.Bind(1, leaderboardId).Bind(2, static_cast<int64_t>(count));
+            while (select.Row())
+                scores.push_back({leaderboardId, select.Text(0), select.Integer(1), select.Integer(2)});
+            if (Failed(select.Failure()))
+                scores.clear();
+        }
+        for (const Score& score : waiting)
+            if (score.leaderboardId == leaderboardId)
+                scores.push_back(score);
+        std::stable_sort(scores.begin(), scores.end(), Ranks);
+        if (scores.size() > count)
+            scores.resize(count);
+        return scores;
+    });
 }
 
 LocalGameServices::OwnEntry LocalGameServices::OwnEntryOn(const std::string& leaderboardId) const {
     if (userId.empty())
         return {};
+    return WithScoresNotWritten(
+        [&](const std::vector<Score>& waiting) { return OwnEntryAmong(leaderboardId, waiting); });
+}
+
+LocalGameServices::OwnEntry LocalGameServices::OwnEntryAmong(const std::string& leaderboardId,
+                                                             const std::vector<Score>& waiting) const {
     std::optional<Score> best;
     SqlStatement own(Database(),
                      "SELECT score, reported_at FROM leaderboard_scores WHERE leaderboard = ? AND "
@@ -189,7 +209,7 @@ LocalGameServices::OwnEntry LocalGameServices::OwnEntryOn(const std::string& lea
     if (own && own.Bind(1, leaderboardId).Bind(2, userId).Row())
         best = Score{leaderboardId, userId, own.Integer(0), own.Integer(1)};
     Failed(own.Failure());
-    for (const Score& score : keptInMemory)
+    for (const Score& score : waiting)
         if (score.leaderboardId == leaderboardId && score.userId == userId && (!best || Ranks(score, *best)))
             best = score;
     if (!best)
@@ -200,7 +220,7 @@ LocalGameServices::OwnEntry LocalGameServices::OwnEntryOn(const std::string& lea
     if (count && count.Bind(1, leaderboardId).Bind(2, best->value).Row())
         above = count.Integer(0);
     Failed(count.Failure());
-    for (const Score& score : keptInMemory)
+    for (const Score& score : waiting)
         if (score.leaderboardId == leaderboardId && score.value > best->value)
             ++above;
     return {static_cast<int>(above) + 1, *best};
@@ -248,6 +268,7 @@ void LocalGameServices::ShowLeaderboard() {
 }
 
 void LocalGameServices::OnFrame() {
+    std::erase_if(keptInMemory, [&](const Waiting& kept) { return world.GetStore().IsWritten(kept.write); });
     overlay.OnFrame();
 }
 

@@ -56,11 +56,14 @@ class LocalGameServices : public GameServicesClient {
     sqlite3* Database() const;
     void CreateTables();
     std::string LoadOrCreateUserId();
-    bool Save(const Score& score);
+    void Save(Score score);
+    // The scores not yet in the store's file, with the store's rows as they stand.
+    template <class Read> auto WithScoresNotWritten(Read&& read) const;
     // A failed query (why is not empty) closes the store, reported; true then.
     bool Failed(const std::string& why) const;
     std::vector<Score> TopScores(const std::string& leaderboardId, size_t count) const;
     OwnEntry OwnEntryOn(const std::string& leaderboardId) const;
+    OwnEntry OwnEntryAmong(const std::string& leaderboardId, const std::vector<Score>& waiting) const;
     std::string LeaderboardToShow() const;
 
     World& world;
@@ -68,7 +71,11 @@ class LocalGameServices : public GameServicesClient {
     bool activated = false;
     bool tablesReady = false; // false: the store is in memory, or our tables could not be made
     std::string userId;       // empty until signed in
-    std::vector<Score> keptInMemory;
+    struct Waiting {
+        Score score;
+        uint64_t write = 0; // the store's number for its write; 0: it stays in memory
+    };
+    std::vector<Waiting> keptInMemory;
     std::string lastLeaderboardId;
     LeaderboardOverlay overlay;
 };

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <climits>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 // A file URI for SQLite: the characters it reads as URI syntax are percent-encoded.
@@ -27,10 +30,28 @@ std::string UriOf(const std::string& path, const char* query) {
 std::string ErrorOf(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
 }
+
+// A pipe or a device where the file should be would hold the start for ever, or feed it anything.
+bool IsRegularOrAbsent(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
+}
+
+bool IsBusy(int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
 } // namespace
 
 Store::~Store() {
+    FinishWrites();
     Close();
+}
+
+void Store::FinishWrites() {
+    if (writer.Running() && !Flush(ExitWait) && log && !failed)
+        log->Warning("store: " + std::to_string(writer.Waiting()) +
+                     " writes could not be stored before the end, the file stayed busy");
+    writer.Stop();
 }
 
 void Store::Close() {
@@ -50,7 +71,16 @@ void Store::Fail(const std::string& what) {
         log->Error("store: " + what +
                    "; settings are kept in memory for this run and the file is left as it is");
     failed = true;
+    // Not waited for: a read of the leaderboard may hold the writer's last write back.
+    writer.Halt();
     Close();
+}
+
+bool Store::FailWithWhatCanBeRead(const std::string& path, const std::string& what) {
+    Close();
+    bool read = ReadReadOnly(path);
+    Fail(what + (read ? "; its settings were read" : ""));
+    return false;
 }
 
 bool Store::Open(const std::filesystem::path& folder, Log& logTo) {
@@ -62,22 +92,26 @@ bool Store::Open(const std::filesystem::path& folder, Log& logTo) {
         return false;
     }
     std::string path = (folder / FileName).string(), why;
-    if (!OpenForWriting(path, why)) {
-        Close();
-        bool read = ReadReadOnly(path);
-        Fail("cannot write to " + path + ": " + why + (read ? "; its settings were read" : ""));
+    if (!IsRegularOrAbsent(path)) {
+        Fail(path + " is no regular file");
         return false;
     }
-    // Everything is read before the first write: a damaged file is left as it was found.
-    if (!ReadSettings(db, why)) {
-        Fail("cannot read every setting in " + path + ": " + why);
-        return false;
-    }
+    if (!OpenForWriting(path, why))
+        return FailWithWhatCanBeRead(path, "cannot write to " + path + ": " + why);
+    // Everything is read before the first write: a damaged file is left as it was found. A file
+    // that is whole but cannot be read here (a folder that cannot hold its journal, another
+    // program holding it for itself) is read another way.
+    if (!ReadSettings(db, why))
+        return FailWithWhatCanBeRead(path, "cannot read every setting in " + path + ": " + why);
     // The table first: in the file's own journal mode a failure there rolls back to the file as it
     // was; the switch to WAL is the last write.
     if (!Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)") ||
-        !SwitchToWal() || !Exec("PRAGMA synchronous=FULL")) {
+        !SwitchToWal() || !Exec(StoreWriter::ConnectionSettings)) {
         Fail("cannot write to " + path + ": " + ErrorOf(db));
+        return false;
+    }
+    if (!writer.Start(path, db, why)) {
+        Fail("cannot write to " + path + ": " + why);
         return false;
     }
     return true;
@@ -138,25 +172,50 @@ bool Store::ReadSettings(sqlite3* from, std::string& why) {
 }
 
 bool Store::ReadReadOnly(const std::string& path) {
-    // A folder we cannot write to cannot hold the journal files either: as a last resort read the
-    // file as it is on disk.
-    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+    if (!IsRegularOrAbsent(path))
+        return false;
+    auto read = [&](const std::string& uri) {
         sqlite3* readOnly = nullptr;
         std::string ignored;
-        bool read = sqlite3_open_v2(UriOf(path, query).c_str(), &readOnly,
-                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+        bool done = sqlite3_open_v2(uri.c_str(), &readOnly, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                    nullptr) == SQLITE_OK &&
                     ReadSettings(readOnly, ignored);
         sqlite3_close(readOnly);
-        if (read)
-            return true;
+        return done;
+    };
+    // A folder we cannot write to cannot hold the journal files: read-only may still read it. A copy
+    // with its write-ahead log reads what another program holding the file for itself keeps from
+    // us; as a last resort, the file as it is on disk.
+    return read(UriOf(path, "?mode=ro")) || ReadFromCopy(path) || read(UriOf(path, "?immutable=1"));
+}
+
+bool Store::ReadFromCopy(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path copy = fs::temp_directory_path(error) / ("kelpira-store-read-" + std::to_string(getpid()));
+    fs::remove_all(copy, error);
+    bool read = false;
+    if (fs::create_directories(copy, error) && fs::copy_file(path, copy / FileName, error)) {
+        if (IsRegularOrAbsent(path + "-wal") && fs::exists(path + "-wal", error))
+            fs::copy_file(path + "-wal", (copy / FileName).string() + "-wal", error);
+        sqlite3* copied = nullptr;
+        std::string ignored;
+        read = !error &&
+               sqlite3_open_v2((copy / FileName).c_str(), &copied, SQLITE_OPEN_READWRITE, nullptr) ==
+                   SQLITE_OK &&
+               ReadSettings(copied, ignored);
+        sqlite3_close(copied);
     }
-    return false;
+    fs::remove_all(copy, error);
+    return read;
 }
 
 int Store::ValueOf(const std::string& key, sqlite3_stmt* statement, int column) {
     if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) {
-        if (keptAsStored.insert(key).second && log)
-            log->Warning("store: \"" + key + "\" holds no whole number; it reads as 0 and is left as stored");
+        if (noNumber.insert(key).second && log)
+            log->Warning(
+                "store: \"" + key +
+                "\" holds no whole number; it reads as 0, and the next value the game writes replaces it");
         return 0;
     }
     sqlite3_int64 value = sqlite3_column_int64(statement, column);
@@ -175,19 +234,24 @@ int Store::GetInt(const std::string& key) {
         auto found = memory.find(key);
         return found == memory.end() ? 0 : found->second;
     };
-    if (!db || keptAsStored.count(key))
+    // What the game wrote is its own until it is in the file.
+    auto written = lastWrite.find(key);
+    if (!db || keptAsStored.count(key) || (written != lastWrite.end() && !IsWritten(written->second)))
         return known();
     sqlite3_stmt* statement = nullptr;
+    // Another program holding the file for itself makes the read busy: the value known stands.
+    sqlite3_busy_timeout(db, 0);
     int code = sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?", -1, &statement, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
         code = sqlite3_step(statement);
     }
+    sqlite3_busy_timeout(db, BusyWaitMs);
     if (code == SQLITE_ROW)
         memory[key] = ValueOf(key, statement, 0);
     else if (code == SQLITE_DONE)
         memory.erase(key);
-    std::string why = code == SQLITE_ROW || code == SQLITE_DONE ? "" : ErrorOf(db);
+    std::string why = code == SQLITE_ROW || code == SQLITE_DONE || IsBusy(code) ? "" : ErrorOf(db);
     sqlite3_finalize(statement);
     // A failed read falls back on the value read before, never on 0.
     if (!why.empty())
@@ -199,20 +263,35 @@ void Store::SetInt(const std::string& key, int value) {
     memory[key] = value;
     if (!db || keptAsStored.count(key))
         return;
-    sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(db,
-                                 "INSERT INTO settings (key, value) VALUES (?, ?) "
-                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                 -1, &statement, nullptr) == SQLITE_OK;
-    if (ok) {
-        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(statement, 2, value);
-        ok = sqlite3_step(statement) == SQLITE_DONE;
-    }
-    std::string why = ok ? "" : ErrorOf(db);
-    sqlite3_finalize(statement);
-    if (!ok)
-        Fail("cannot write \"" + key + "\": " + why);
+    lastWrite[key] = Write({"INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                            {key, int64_t{value}},
+                            "write \"" + key + "\""});
+}
+
+uint64_t Store::Write(StoreWrite write) {
+    return db && writer.Running() ? writer.Queue(std::move(write)) : 0;
+}
+
+void Store::Poll() {
+    if (!writer.Running())
+        return;
+    writer.Pump();
+    StoreWriter::News news = writer.TakeNews();
+    if (news.failure)
+        Fail(*news.failure);
+    else if (news.busy && log)
+        log->Warning("store: the file is busy, another program holds it; " +
+                     std::to_string(writer.Waiting()) + " writes wait in memory and go in when it is free");
+    else if (news.free && log)
+        log->Info("store: the writes that waited for the busy file are stored");
+}
+
+bool Store::Flush(std::chrono::milliseconds bound) {
+    if (writer.Running())
+        writer.Flush(bound);
+    Poll();
+    return !writer.Running() || writer.Waiting() == 0;
 }
 
 std::string Store::CheckIntegrity() const {

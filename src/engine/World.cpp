@@ -376,6 +376,7 @@ void World::RecordAudioEvent(std::string source, std::string event) {
 bool World::Step() {
     clock.BeginFrame(backend.FrameDelta());
     log.BeginFrame();
+    store.Poll();
     audioEvents.clear();
 
     CarryOutPendingLoad(); // 1

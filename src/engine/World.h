@@ -223,8 +223,8 @@ class World {
     Clock clock;
     SequenceScheduler sequences{clock};
     Input input;
-    Store store;
     Log log;
+    Store store; // after the log: its last writes at the end may need a line
     Random random;
     Gui gui;
     Physics physics;

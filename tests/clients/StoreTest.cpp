@@ -32,11 +32,11 @@ TEST(Store, KeepsAValueAcrossTwoProcessesAndReadsZeroWhenAbsent) {
         auto* store = new Store;
         store->Open(folder, log);
         store->SetInt("BestScore", 120);
-        _exit(0);
+        _exit(store->Flush(std::chrono::seconds(10)) ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     Log log;
     Store store;
@@ -68,8 +68,8 @@ TEST(Store, AFileThatIsNoStoreIsReportedKeptAndTheGameGoesOnInMemory) {
 }
 
 namespace {
-// Raises "BestScore" and reports each new best, telling the parent of every write done, until
-// it is killed.
+// Raises "BestScore" and reports each new best, telling the parent of every write in the file,
+// until it is killed.
 [[noreturn]] void WriteScoresForever(const std::filesystem::path& folder, int tellParent) {
     auto* world = new TestWorld;
     world->GetLog().SetEcho(false);
@@ -81,6 +81,8 @@ namespace {
         int best = world->GetStore().GetInt("BestScore") + 1;
         world->GetStore().SetInt("BestScore", best);
         services->ReportScore(best, "board-of-eighteen1", {});
+        if (!world->GetStore().Flush(std::chrono::seconds(10)))
+            _exit(1);
         if (write(tellParent, &best, sizeof best) != sizeof best)
             _exit(1);
     }
@@ -190,4 +192,66 @@ TEST(Store, FuzzFindingsOpenOrAreLeftAsTheyWere) {
         }
         std::filesystem::remove_all(folder);
     }
+}
+
+TEST(Store, ASettingThatHoldsNoWholeNumberReadsAsZeroWithOneLineAndIsReplacedWhenWritten) {
+    for (const char* stored : {"'abc'", "12.5", "x'00'", "NULL"}) {
+        SCOPED_TRACE(stored);
+        auto folder = FreshFolder("nonumber");
+        std::filesystem::create_directories(folder);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / Store::FileName).c_str(), &db), SQLITE_OK);
+        // A table of another make, whose values may be anything, NULL too.
+        std::string sql = std::string("CREATE TABLE settings (key TEXT PRIMARY KEY, value);"
+                                      "INSERT INTO settings VALUES ('BestScore', ") +
+                          stored + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        {
+            Log log;
+            log.SetEcho(false);
+            Store store;
+            ASSERT_TRUE(store.Open(folder, log));
+            EXPECT_EQ(store.GetInt("BestScore"), 0);
+            store.SetInt("BestScore", 42);
+            EXPECT_EQ(store.GetInt("BestScore"), 42);
+            ASSERT_TRUE(store.Flush(std::chrono::seconds(10)));
+            EXPECT_EQ(store.GetInt("BestScore"), 42);
+            EXPECT_EQ(log.All().size(), 1u);
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"BestScore\" holds no whole number"));
+        }
+        Log log;
+        Store again;
+        ASSERT_TRUE(again.Open(folder, log));
+        EXPECT_EQ(again.GetInt("BestScore"), 42);
+        EXPECT_TRUE(log.All().empty());
+        std::filesystem::remove_all(folder);
+    }
+}
+
+TEST(Store, AFileAnotherProgramHoldsForItselfIsReadFromACopy) {
+    auto folder = FreshFolder("exclusive");
+    {
+        Log log;
+        Store store;
+        ASSERT_TRUE(store.Open(folder, log));
+        store.SetInt("BestScore", 300);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / Store::FileName).c_str(), &holder), SQLITE_OK);
+    // What it wrote last is in its write-ahead log only, which nobody else may read.
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA locking_mode=EXCLUSIVE; PRAGMA wal_autocheckpoint=0;"
+                           "UPDATE settings SET value = 500 WHERE key = 'BestScore'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Log log;
+    log.SetEcho(false);
+    Store store;
+    EXPECT_FALSE(store.Open(folder, log));
+    EXPECT_EQ(store.GetInt("BestScore"), 500);
+    EXPECT_EQ(log.All().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "its settings were read"));
+    sqlite3_close(holder);
+    std::filesystem::remove_all(folder);
 }

@@ -194,6 +194,17 @@ TEST_F(Rules, ShowAdWithNoReceiverIsLoggedAndTheGameOverScreenStillComesUp) {
     EXPECT_TRUE(w.world.GetLog().Contains(LogLevel::Error, "ShowAd"));
 }
 
+namespace {
+// Changes whenever another connection, the store's writer, commits to the file.
+int64_t DataVersion(Store& store) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(store.Database(), "PRAGMA data_version", -1, &statement, nullptr);
+    int64_t version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return version;
+}
+} // namespace
+
 TEST(ScoringScript, BestScoreIsStoredOnlyWhenBeaten) {
     struct Case {
         const char* what;
@@ -221,13 +232,15 @@ TEST(ScoringScript, BestScoreIsStoredOnlyWhenBeaten) {
         w.world.Frames(1);
         ScoringScript::Score = c.score;
         ScoringScript::BestScore = 99; // shown after the last game; game over reads the store afresh
-        // Every write to the store is a row change, even one that keeps the value.
-        int changesBefore = sqlite3_total_changes(store.Database());
+        // Every write to the store changes the file, even one that keeps the value.
+        ASSERT_TRUE(store.Flush(std::chrono::seconds(10)));
+        int64_t versionBefore = DataVersion(store);
         ScoringScript::Life = 0;
         w.world.Frames(1);
         EXPECT_EQ(ScoringScript::BestScore, c.best);
         EXPECT_EQ(store.GetInt(stored::BestScore), c.best);
-        EXPECT_EQ(sqlite3_total_changes(store.Database()) - changesBefore, c.written ? 1 : 0);
+        ASSERT_TRUE(store.Flush(std::chrono::seconds(10)));
+        EXPECT_EQ(DataVersion(store) != versionBefore, c.written);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 int CountLines(const std::string& text) {
@@ -15,6 +16,8 @@ int CountLines(const std::string& text) {
 TEST(CommandLine, ExitStatusAndOneClearLine) {
     TempFolder folder("cli");
     std::ofstream(folder.File("bad.txt")) << "0.5 key down left\n1.0 key sideways left\n";
+    ASSERT_EQ(mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    const std::string store = folder.File("data") + "/kelpira.sqlite3";
     struct Case {
         std::string arguments;
         int status;
@@ -34,7 +37,20 @@ TEST(CommandLine, ExitStatusAndOneClearLine) {
         {"--headless --seconds inf", 2, "--seconds expects a finite number"},
         {"--headless --size 16384x16384", 2, "each side 1 to 8192"},
         {"--headless --input " + folder.Path().string(), 2, "is a folder, not a script"},
-        {"--headless --input /dev/zero", 2, "longer than 16 MiB"},
+        {"--headless --input /dev/zero", 2, "/dev/zero is no regular file"},
+        {"--headless --input " + folder.File("pipe"), 2, "pipe is no regular file"},
+        {"--headless --frames 2 --trace " + folder.File("pipe"), 2, "pipe is no regular file"},
+        {"--headless --seed 1 --seed 2", 2, "--seed is given twice"},
+        {"--headless --trace a --trace b", 2, "--trace is given twice"},
+        {"--headless --frames 2 --data-dir " + folder.File("other"), 2, "--data-dir is given twice"},
+        {"--headless --seconds 0x10", 2, "--seconds expects a finite number of seconds, got \"0x10\""},
+        {"--headless --seconds 1e1", 2, "--seconds expects a finite number"},
+        {"--headless --seconds +1", 2, "--seconds expects a finite number"},
+        {"--headless --frames 2 --trace " + store, 2, "is the store's own file"},
+        {"--headless --frames 2 --trace " + folder.File("data/../data/kelpira.sqlite3-wal"), 2,
+         "is the store's own file"},
+        {"--frames 2 --capture " + store + "-shm", 2, "is the store's own file"},
+        {"--demo " + folder.File("data/kelpira.sqlite3"), 2, "--demo: " + store},
         {"--headless --frames 2 --trace " + folder.File("none/t.jsonl"), 2, "--trace: cannot write"},
         {"--headless --frames 2 --trace " + folder.Path().string(), 2, "is a folder"},
         // Found before the window opens, not after the run.

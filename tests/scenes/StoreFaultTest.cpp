@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -37,6 +38,7 @@ void WriteGoodStore(const fs::path& folder, int scores = 3000) {
     services->SignIn({});
     world.Frames(1);
     services->ReportScore(1, "board-of-eighteen1", {});
+    ASSERT_TRUE(world.GetStore().Flush(std::chrono::seconds(10)));
     Sql(folder / Store::FileName,
         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(scores) +
             ") INSERT INTO leaderboard_scores SELECT leaderboard, user_id, i, reported_at FROM n, "
@@ -80,6 +82,8 @@ void Damage(const fs::path& file, const std::function<bool(int page)>& which) {
 std::string Contents(const fs::path& path) {
     if (fs::is_directory(path))
         return "a folder";
+    if (fs::is_fifo(path))
+        return "a pipe";
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }
@@ -173,6 +177,17 @@ TEST(StoreFaults, TheGameStartsSaysOneLineKeepsTheFileAndLosesNothingItCouldRead
                                     fs::perms::others_read | fs::perms::others_exec);
          },
          true, StoredInverted, true, true},
+        {"read-only folder, writable file",
+         [&](const fs::path& f) {
+             WriteGoodStore(f);
+             fs::permissions(f, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+             fs::permissions(file(f), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                         fs::perms::others_exec));
+         },
+         true, StoredInverted, true, true},
+        {"a pipe in its place", [&](const fs::path& f) { ASSERT_EQ(mkfifo(file(f).c_str(), 0600), 0); }, true,
+         0, false, false},
         {"a NULL key",
          [&](const fs::path& f) {
              WriteGoodStore(f);
@@ -239,6 +254,7 @@ TEST(StoreFaults, AFullDiskIsReportedOnceAndTheStoredValuesStay) {
         }
         store.SetInt("BestScore", 900);
         store.SetInt("SelectedMode", 2);
+        store.Flush(std::chrono::seconds(10));
         EXPECT_EQ(log.All().size(), 1u);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "store: cannot write \"BestScore\""));
         EXPECT_EQ(store.GetInt("BestScore"), 900) << "the run goes on with what it wrote";

@@ -120,15 +120,18 @@ TEST(LocalGameServices, ScoresAndTheProfileSurviveANewClientOverTheSameStore) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(LocalGameServices, AScoreIsKeptTheMomentItIsReportedEvenIfTheGameThenCrashes) {
+TEST(LocalGameServices, AScoreIsKeptOnceStoredEvenIfTheGameThenCrashes) {
     auto folder = FreshFolder("crash");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Reported, then an abrupt end before any answer came back: no frame, no destructor.
+        // Reported and in the file, then an abrupt end before any answer came back: no frame, no
+        // destructor.
         auto* s = new ServicesWorld(folder);
         s->SignIn();
         s->services->ReportScore(777, Board, [](bool) {});
+        if (!s->world.GetStore().Flush(std::chrono::seconds(10)))
+            _exit(1);
         _exit(0);
     }
     int status = 0;
@@ -228,6 +231,7 @@ TEST(LocalGameServices, InstancesStartingTogetherOnOneFolderShareOneProfile) {
             bool ok = s->SignIn();
             for (int score = 1; score <= ScoresEach; ++score)
                 ok = s->Report(score) && ok;
+            ok = s->world.GetStore().Flush(std::chrono::seconds(10)) && ok;
             _exit(ok && s->world.GetStore().IsPersistent() ? 0 : 1);
         }
         children.push_back(child);
@@ -285,5 +289,91 @@ TEST(LocalGameServices, OtherPlayersScoresRankAboveTiesByDateAndDatesOutOfRangeS
     EXPECT_EQ(dates[0], "1970-01-01");
     std::vector<std::string> texts = s.Texts();
     EXPECT_TRUE(std::find(texts.begin(), texts.end(), "You: 3.") != texts.end());
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+// Another program's connection that holds the store's write lock until it is let go.
+struct BusyHolder {
+    sqlite3* db = nullptr;
+    explicit BusyHolder(const std::filesystem::path& file) {
+        sqlite3_open(file.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void LetGo() {
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~BusyHolder() {
+        if (db)
+            LetGo();
+    }
+};
+
+int64_t CountRows(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    int64_t count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+} // namespace
+
+TEST(LocalGameServices, WhileTheStoreIsHeldBusyScoresWaitInMemoryWithOneLineAndGoInOnceItIsFree) {
+    auto folder = FreshFolder("busy");
+    ServicesWorld s(folder);
+    s.world.GetLog().SetEcho(false);
+    ASSERT_TRUE(s.SignIn());
+    ASSERT_TRUE(s.Report(10));
+    ASSERT_TRUE(s.world.GetStore().Flush(std::chrono::seconds(10)));
+    const auto file = folder / Store::FileName;
+
+    BusyHolder holder(file);
+    for (int64_t score : {30, 20})
+        ASSERT_TRUE(s.Report(score));
+    s.world.GetStore().SetInt("BestScore", 30);
+    // The game reads what it wrote, and its leaderboard has the waiting scores, once each.
+    EXPECT_EQ(s.world.GetStore().GetInt("BestScore"), 30);
+    EXPECT_EQ(s.Load().own.formattedValue, "30");
+    s.services->ShowLeaderboard();
+    s.world.Frames(1);
+    auto texts = s.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "20"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "10"), 1);
+    EXPECT_FALSE(s.world.GetStore().Flush(std::chrono::milliseconds(1500)));
+    s.world.Frames(1);
+    EXPECT_EQ(s.world.GetLog().All().size(), 1u);
+    EXPECT_TRUE(s.world.GetLog().Contains(LogLevel::Warning, "store: the file is busy"));
+    EXPECT_EQ(CountRows(file, "SELECT count(*) FROM leaderboard_scores"), 1);
+
+    holder.LetGo();
+    ASSERT_TRUE(s.world.GetStore().Flush(std::chrono::seconds(10)));
+    s.world.Frames(1);
+    EXPECT_EQ(CountRows(file, "SELECT count(*) FROM leaderboard_scores"), 3);
+    EXPECT_EQ(CountRows(file, "SELECT value FROM settings WHERE key = 'BestScore'"), 30);
+    EXPECT_TRUE(s.world.GetStore().IsPersistent());
+    EXPECT_EQ(s.Load().own.formattedValue, "30") << "counted once, now from the file";
+    EXPECT_FALSE(s.world.GetLog().Contains(LogLevel::Error, "store:"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LocalGameServices, AStoreStillBusyAtTheEndSaysHowManyWritesItCouldNotStore) {
+    auto folder = FreshFolder("busy-end");
+    Log log;
+    log.SetEcho(false);
+    {
+        Store store;
+        ASSERT_TRUE(store.Open(folder, log));
+        BusyHolder holder(folder / Store::FileName);
+        store.SetInt("BestScore", 5);
+        store.SetInt("SelectedMode", 2);
+        store.FinishWrites();
+    }
+    EXPECT_EQ(log.All().size(), 2u); // the busy file, then the writes it could not store
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "store: 2 writes could not be stored before the end"));
     std::filesystem::remove_all(folder);
 }

@@ -1,7 +1,7 @@
 // The soak run: one process plays autoplayed games from the title for a set wall time, then
 // checks that every game ended (none went a minute of game time without a cleared gate), that no
-// error line was logged, that RSS grew by less than 1 MB after the first minute, and that the
-// store passes its integrity check.
+// warning or error line was logged, that RSS grew by less than 1 MB after the first minute, that
+// every game's score is in the store's leaderboard and that the store passes its integrity check.
 #include "app/App.h"
 #include "backends/desktop/DesktopBackend.h"
 #include "craft/ControlScript.h"
@@ -10,10 +10,12 @@
 #include "rules/ScoringScript.h"
 #include "shell/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,8 +50,10 @@ class GameCounter {
             clearedBefore = ScoringScript::ClearedWaypoints;
             lastProgress = now;
         }
-        if (!playing && wasPlaying)
+        if (!playing && wasPlaying) {
             ++ended;
+            scores.push_back(ScoringScript::Score);
+        }
         if (playing)
             longest = std::max(longest, now - startedAt);
         wasPlaying = playing;
@@ -66,12 +70,27 @@ class GameCounter {
 
     int started = 0, ended = 0, stalled = 0;
     double longest = 0;
+    std::vector<int64_t> scores; // of the games that ended, in order
 
   private:
     bool wasPlaying = false;
     double startedAt = 0, lastProgress = 0;
     int clearedBefore = 0;
 };
+// The leaderboard's scores in the order they were stored.
+std::vector<int64_t> StoredScores(const std::filesystem::path& file) {
+    std::vector<int64_t> scores;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT score FROM leaderboard_scores ORDER BY rowid", -1, &statement,
+                           nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            scores.push_back(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return scores;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +108,7 @@ int main(int argc, char** argv) {
     world.GetLog().SetEcho(false);
 
     GameCounter games;
-    std::vector<std::string> errors;
+    std::vector<std::string> errors; // warning and error lines
     auto start = WallClock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(WallClock::now() - start).count(); };
     long rssAtStart = RssKb(), rssAtBaseline = 0, rssMax = 0;
@@ -98,7 +117,7 @@ int main(int argc, char** argv) {
         if (!app.Step())
             break;
         for (const LogLine& line : world.GetLog().ThisFrame())
-            if (line.level == LogLevel::Error)
+            if (line.level == LogLevel::Error || line.level == LogLevel::Warning)
                 errors.push_back(line.text);
         games.Look(world);
         if (games.Stalled(world)) {
@@ -115,8 +134,15 @@ int main(int argc, char** argv) {
         rssMax = std::max(rssMax, RssKb());
     }
     std::string integrity = world.GetStore().CheckIntegrity();
+    int64_t sqliteHeapKb = sqlite3_memory_used() / 1024;
     int status = app.Finish();
+    for (const LogLine& line : world.GetLog().ThisFrame())
+        if (line.level == LogLevel::Error || line.level == LogLevel::Warning)
+            errors.push_back(line.text);
     long rssAtEnd = RssKb();
+    // Read through a connection of its own, after the RSS is taken: its page cache is not the game's.
+    std::vector<int64_t> stored = StoredScores(data / Store::FileName);
+    bool everyScoreStored = stored == games.scores;
     long growth = rssAtBaseline ? rssAtEnd - rssAtBaseline : 0;
 
     std::printf(
@@ -125,15 +151,23 @@ int main(int argc, char** argv) {
     std::printf("soak: RSS %ld kB at start, %ld kB after the first minute, %ld kB at the end (max %ld kB): "
                 "%+ld kB\n",
                 rssAtStart, rssAtBaseline, rssAtEnd, rssMax, growth);
-    std::printf("soak: store integrity: %s; error lines: %zu\n", integrity.c_str(), errors.size());
+    std::printf(
+        "soak: store integrity: %s; SQLite heap %lld kB; %zu scores stored of %zu games ended; warning and "
+        "error lines: %zu\n",
+        integrity.c_str(), static_cast<long long>(sqliteHeapKb), stored.size(), games.scores.size(),
+        errors.size());
     for (size_t i = 0; i < errors.size() && i < 5; ++i)
-        std::printf("soak: error: %s\n", EscapeControls(errors[i]).c_str());
+        std::printf("soak: line: %s\n", EscapeControls(errors[i]).c_str());
 
     bool ok = status == 0 && games.stalled == 0 && games.started > 0 && games.started == games.ended &&
-              errors.empty() && integrity == "ok" && rssAtBaseline > 0 && growth < MaxRssGrowthKb;
+              errors.empty() && integrity == "ok" && rssAtBaseline > 0 && growth < MaxRssGrowthKb &&
+              everyScoreStored;
     if (games.stalled)
         std::printf("soak: FAILED: %d games cleared no gate for %.0f s of game time\n", games.stalled,
                     StallSeconds);
+    if (!everyScoreStored)
+        std::printf(
+            "soak: FAILED: the leaderboard does not hold exactly the scores of the games that ended\n");
     if (rssAtBaseline == 0)
         std::printf("soak: FAILED: the run was shorter than the first minute the RSS is measured from\n");
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");

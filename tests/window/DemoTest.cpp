@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -60,4 +61,14 @@ TEST(Demo, PlaysOneGameToItsEndAndWritesPicturesThatShowSomething) {
         EXPECT_GE(picture.colours, 64u) << expected.file;
     }
     EXPECT_TRUE(std::filesystem::exists(demo + "/data")) << "the demo keeps its scores in its own folder";
+}
+
+TEST(Demo, ABadSceneIsRefusedBeforeTheFolderIsMade) {
+    TempFolder folder("demo-refused");
+    const std::string demo = folder.File("pictures");
+    RunResult run = RunGame("--demo " + demo + " --scene 99",
+                            "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0");
+    EXPECT_EQ(run.exitStatus, 2) << run.output;
+    EXPECT_NE(run.output.find("--scene 99: no such scene"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(demo));
 }
