@@ -79,6 +79,7 @@ TEST(GameRuns, AServiceThatTricklesItsAnswerHoldsNeitherTheGameNorItsExitAndLose
     // The first run's score, kept, then the second run's own.
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_NE(keys[0], keys[1]);
-    if (!trickled.empty())
+    if (!trickled.empty()) {
         EXPECT_EQ(keys[0], trickled[0]);
+    }
 }

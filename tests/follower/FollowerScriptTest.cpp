@@ -7,8 +7,10 @@
 #include "scenes/GateTemplate.h"
 #include "support/TestWorld.h"
 
+#include "backends/desktop/FramePacer.h"
 #include <array>
 #include <cmath>
+
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -125,22 +127,27 @@ int LivesFor(float speed) {
     return speed > 85 ? 1 : 2;
 }
 
-TEST_F(Follower, ArmsAGateItFliesThroughAtAnySlantAndSpeed) {
-    for (float speed : FlightSpeeds) {
-        for (int degrees = 0; degrees <= 80; degrees += 10) {
-            SCOPED_TRACE(testing::Message() << speed << " units/s at " << degrees << " degrees");
-            Fresh(LivesFor(speed));
-            GameObject& gate = Gate({0, 0, 0}); // its plane across z
-            float slant = glm::radians(static_cast<float>(degrees));
-            Vec3 heading{std::sin(slant), 0, std::cos(slant)};
-            follower->GetTransform().SetPosition(-40.0f * heading);
-            follower->GetTransform().SetRotation(LookRotation(heading));
-            world->Frames(1);
-            SetFlightSpeed(speed);
-            world->Advance(1.5);
-            EXPECT_EQ(gate.Tag(), "Checkpoint uncleared");
+// At 60 frames a second, and at the longest frame a window's clock gives: the follower moves in
+// its frames, so a longer frame could carry it past a gate's trigger between two contact checks.
+TEST_F(Follower, ArmsAGateItFliesThroughAtAnySlantAndSpeedAndFrameTime) {
+    for (int frameRate : {60, static_cast<int>(std::lround(1 / FramePacer::MaxDelta))})
+        for (float speed : FlightSpeeds) {
+            for (int degrees = 0; degrees <= 80; degrees += 10) {
+                SCOPED_TRACE(testing::Message() << speed << " units/s at " << degrees << " degrees, "
+                                                << frameRate << " frames a second");
+                Fresh(LivesFor(speed));
+                world->Engine().GetClock().SetCaptureFrameRate(frameRate);
+                GameObject& gate = Gate({0, 0, 0}); // its plane across z
+                float slant = glm::radians(static_cast<float>(degrees));
+                Vec3 heading{std::sin(slant), 0, std::cos(slant)};
+                follower->GetTransform().SetPosition(-40.0f * heading);
+                follower->GetTransform().SetRotation(LookRotation(heading));
+                world->Frames(1);
+                SetFlightSpeed(speed);
+                world->Advance(1.5);
+                EXPECT_EQ(gate.Tag(), "Checkpoint uncleared");
+            }
         }
-    }
 }
 
 TEST_F(Follower, ReachesAGateThatStartsInsideItsTightestTurn) {

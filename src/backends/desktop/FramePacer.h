@@ -8,8 +8,9 @@ class FramePacer {
     using Clock = std::chrono::steady_clock;
 
     // Seconds since the previous call, at most MaxDelta (a stall does not become a leap of game
-    // time) or, after a frame that waited for events instead of drawing, that wait; the first call
-    // gives one 60th.
+    // time, and below 30 frames a second the game slows rather than letting the follower fly past
+    // a gate between two contact checks) or, after a frame that waited for events instead of
+    // drawing, that wait; the first call gives one 60th.
     double Delta();
     void WaitedForEvents(double seconds) { lastWait = seconds; }
     // Sleeps until one frame period after the previous frame's slot (a little short of it with
@@ -17,7 +18,7 @@ class FramePacer {
     // starts the schedule afresh rather than rushing the next ones. Gives the seconds it slept.
     double WaitForNextFrame(int targetFrameRate, bool vsync);
 
-    static constexpr double MaxDelta = 0.1;
+    static constexpr double MaxDelta = 1.0 / 30;
     // Seconds on the pacer's clock.
     static double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
