@@ -162,7 +162,9 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
 
     if (replay)
         player = std::make_unique<ReplayPlayer>(std::move(*replay), *backend, !options.headless);
-    world = std::make_unique<World>(player ? player->GetBackend() : *backend);
+    Backend& played = player ? player->GetBackend() : *backend;
+    played.SetTouchFirst(options.touch);
+    world = std::make_unique<World>(played);
     world->GetRandom().Seed(options.seed ? *options.seed : std::random_device{}());
     world->GetLog().SetEchoInfo(options.verbose);
     world->AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().RunTime(), input); });

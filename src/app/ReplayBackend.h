@@ -15,6 +15,7 @@ class ReplayBackend : public Backend {
     bool PollEvents(Input& input) override;
     double FrameDelta() override;
     AudioDevice& Audio() override { return inner.Audio(); }
+    bool CanQuit() const override { return inner.CanQuit(); }
     const TextMetrics* Text() const override { return inner.Text(); }
     bool IsFullscreen() const override { return inner.IsFullscreen(); }
     void SetFullscreen(bool value) override { inner.SetFullscreen(value); }

@@ -67,9 +67,15 @@ void LeaderboardOverlay::Text(Rect rect, const std::string& text, const char* st
 void LeaderboardOverlay::DrawRow(float top, const LeaderboardRow& row) {
     float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
     float rowHeight = h * 0.06f;
-    Text({w * 0.2f, top, w * 0.2f, rowHeight}, row.rank, "leaderboard rank", 26, TextAlignment::Left);
-    Text({w * 0.4f, top, w * 0.15f, rowHeight}, row.score, "leaderboard score", 26, TextAlignment::Right);
-    Text({w * 0.55f, top, w * 0.25f, rowHeight}, row.detail, "leaderboard date", 26, TextAlignment::Right);
+    // Three columns that hold their texts at the smallest legible size across a phone's width:
+    // the rank from the left, the score and the date each against its column's right edge.
+    float left = std::max(w * 0.04f, world.Screen().safeArea.left);
+    float right = w - std::max(w * 0.04f, world.Screen().safeArea.right), across = right - left;
+    Text({left, top, across * 0.24f, rowHeight}, row.rank, "leaderboard rank", 26, TextAlignment::Left);
+    Text({left + across * 0.24f, top, across * 0.34f, rowHeight}, row.score, "leaderboard score", 26,
+         TextAlignment::Right);
+    Text({left + across * 0.6f, top, across * 0.4f, rowHeight}, row.detail, "leaderboard date", 26,
+         TextAlignment::Right);
 }
 
 void LeaderboardOverlay::OnGui() {
@@ -90,6 +96,7 @@ void LeaderboardOverlay::OnGui() {
         Text({0, ownTop, w, rowHeight}, ownLine, "leaderboard text", 26, TextAlignment::Center);
     if (action)
         Text(ActionRect(), actionLine, "leaderboard action", 30, TextAlignment::Center);
-    Text({0, h * 0.9f, w, h * 0.06f}, "Press Escape or tap to close", "leaderboard hint", 32,
-         TextAlignment::Center);
+    Text({0, h * 0.9f, w, h * 0.06f},
+         world.GetBackend().TouchFirst() ? "Tap to close" : "Press Escape or tap to close",
+         "leaderboard hint", 32, TextAlignment::Center);
 }

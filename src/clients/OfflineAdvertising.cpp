@@ -102,8 +102,13 @@ int OfflineAdvertising::SecondsLeft(double duration) const {
 }
 
 Rect OfflineAdvertising::CloseButton() const {
-    float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
-    return {w * 0.78f, h * 0.04f, w * 0.18f, h * 0.1f};
+    ScreenSize screen = world.Screen();
+    float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    float finger = Gui::FingerSide(screen);
+    float width = std::max(w * 0.18f, finger), height = std::max(h * 0.1f, finger);
+    // Grown leftwards from its right edge.
+    return {w * 0.78f - (width - w * 0.18f) - screen.safeArea.right, h * 0.04f + screen.safeArea.top, width,
+            height};
 }
 
 OfflineAdvertising::Press OfflineAdvertising::PressOnCard() const {

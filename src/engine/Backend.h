@@ -15,9 +15,21 @@ class Input;
 class World;
 struct GuiCall;
 
+// How far in from each edge the screen is the game's own: a notch, rounded corners or a home bar
+// cover the rest. Pixels.
+struct ScreenInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct ScreenSize {
     int width = 0;
     int height = 0;
+    // Pixels to a CSS pixel (a page) or to a point: what tap targets and text heights are held to.
+    float pointScale = 1;
+    ScreenInsets safeArea{};
+    // Steered by touch: nothing tappable smaller than a finger, no text too small to read at arm's
+    // length. A pointer's screen keeps its sizes as they are.
+    bool touch = false;
     // What GUI sizes are taken from: the height, or in portrait the width.
     int ShorterSide() const { return width < height ? width : height; }
 };
@@ -36,6 +48,12 @@ class Backend {
     virtual AudioDevice& Audio() = 0;
     // The font the GUI's texts are measured with, the one they are drawn in; null when unreadable.
     virtual const TextMetrics* Text() const { return TextMetrics::GuiFont(); }
+    // Whether the player steers by touch (a page, or --touch): the screens then speak of taps and
+    // of the screen's halves, never of keys.
+    bool TouchFirst() const { return touchFirst; }
+    void SetTouchFirst(bool value) { touchFirst = value; }
+    // Whether the app can end itself: a page cannot close its tab, so quitting would only freeze it.
+    virtual bool CanQuit() const { return true; }
     // A window's fullscreen state; a backend without a window keeps the wish only.
     virtual bool IsFullscreen() const { return fullscreenWish; }
     virtual void SetFullscreen(bool value) { fullscreenWish = value; }
@@ -87,6 +105,7 @@ class Backend {
 
   private:
     bool fullscreenWish = false;
+    bool touchFirst = false;
     // Held smooth until the player's setting is applied, so that a bare backend draws alike
     // whatever the machine's speed.
     SmoothEdgesMode smoothEdgesWish = SmoothEdgesMode::On;

@@ -4,6 +4,7 @@
 
 #include "engine/TextMetrics.h"
 #include <algorithm>
+#include <cmath>
 
 GuiStyle& GuiSkin::Add(GuiStyle style) {
     styles.push_back(std::make_unique<GuiStyle>(std::move(style)));
@@ -33,9 +34,39 @@ Color GuiCall::ShownTextColor() const {
     return {textColor.r * tint.r, textColor.g * tint.g, textColor.b * tint.b, textColor.a * tint.a};
 }
 
+const std::string& Gui::Wrapped(const std::string& text, int fontSize, float width) {
+    std::optional<float> full = TextWidth(text, fontSize);
+    if (!full || *full <= width || text.find(' ') == std::string::npos)
+        return text;
+    // Greedy: each line takes words while they fit; a word wider than the line stands alone.
+    wrapped.clear();
+    size_t lineStart = 0, lastSpace = std::string::npos;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ' ' && text[i] != '\n')
+            continue;
+        size_t end = i;
+        bool tooWide = *TextWidth(text.substr(lineStart, end - lineStart), fontSize) > width;
+        if (tooWide && lastSpace != std::string::npos && lastSpace > lineStart) {
+            wrapped.append(text, lineStart, lastSpace - lineStart).push_back('\n');
+            lineStart = lastSpace + 1;
+        }
+        if (i == text.size() || text[i] == '\n') {
+            wrapped.append(text, lineStart, i - lineStart);
+            if (i < text.size())
+                wrapped.push_back('\n');
+            lineStart = i + 1;
+            lastSpace = std::string::npos;
+        } else {
+            lastSpace = i;
+        }
+    }
+    return wrapped;
+}
+
 void Gui::Label(Rect rect, const std::string& text, const GuiStyle& style) {
-    calls.push_back({GuiCall::Op::Label, rect, Kept(text), style.fontSize, style.textColor, style.alignment,
-                     Kept(style.name), nullptr, color, false, style.outlined});
+    int size = Legible(style.fontSize);
+    calls.push_back({GuiCall::Op::Label, rect, Kept(Wrapped(text, size, rect.width)), size, style.textColor,
+                     style.alignment, Kept(style.name), nullptr, color, false, style.outlined});
 }
 
 void Gui::FittedLabel(Rect rect, const std::string& text, GuiStyle style) {
@@ -44,8 +75,10 @@ void Gui::FittedLabel(Rect rect, const std::string& text, GuiStyle style) {
 }
 
 bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
-    calls.push_back({GuiCall::Op::Button, rect, Kept(text), style.fontSize, style.textColor, style.alignment,
-                     Kept(style.name), nullptr, color, style.buttonBox, style.outlined});
+    int size = Legible(style.fontSize);
+    calls.push_back({GuiCall::Op::Button, rect, Kept(Wrapped(text, size, rect.width)), size, style.textColor,
+                     style.alignment, Kept(style.name), nullptr, color, style.buttonBox,
+                     style.outlined});
     return releasedAt && pressStart && rect.Contains(*pressStart) && rect.Contains(*releasedAt);
 }
 
@@ -60,12 +93,12 @@ int Gui::FittedFontSize(const std::string& text, int fontSize, float width) cons
         std::optional<float> measured = TextWidth(text, size);
         return !measured || *measured <= width;
     };
-    if (fits(fontSize))
+    if (fontSize <= smallest || fits(fontSize))
         return fontSize;
     // Widths grow about in step with the size: start from the proportional guess, then settle.
     float full = *TextWidth(text, fontSize);
     int size = std::clamp(static_cast<int>(static_cast<float>(fontSize) * width / full), 1, fontSize - 1);
-    while (size > 1 && !fits(size))
+    while (size > smallest && !fits(size))
         --size;
     while (size + 1 < fontSize && fits(size + 1))
         ++size;

@@ -1,10 +1,12 @@
 #pragma once
 // Immediate-mode GUI: called from OnGui each pass; draws are recorded as calls that a backend
 // renders and the trace lists. Rectangles have their origin top-left, y down.
+#include "engine/Backend.h"
 #include "engine/Color.h"
 #include "engine/Image.h"
 #include "engine/Math.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +73,18 @@ class Gui {
     // there is no font to measure with).
     int FittedFontSize(const std::string& text, int fontSize, float width) const;
 
+    // The least a tappable thing measures across, in pixels: on a touch screen a finger's 44 points.
+    static float FingerSide(ScreenSize screen) { return screen.touch ? 44 * screen.pointScale : 0; }
+    // The smallest font size: on a touch screen, the one whose capitals stand 11 points tall (the
+    // GUI font's capitals are 0.729 of its size).
+    static int LegibleSize(ScreenSize screen) {
+        return screen.touch ? static_cast<int>(std::ceil(11 * screen.pointScale / 0.729f)) : 1;
+    }
+    // Engine: no text is drawn smaller than this; one too wide for its rectangle at this size is
+    // broken into lines at its spaces.
+    void SetSmallestTextSize(int size) { smallest = size; }
+    int SmallestTextSize() const { return smallest; }
+
     // Engine: the font that texts are measured with (null: none).
     void SetTextMetrics(const TextMetrics* font) { metrics = font; }
 
@@ -82,10 +96,16 @@ class Gui {
   private:
     // A copy of the text in a string kept from an earlier frame's call, whose buffer it reuses.
     std::string Kept(const std::string& text);
+    // A style's size, or the legible one where it is smaller; the text as drawn at it, broken into
+    // lines where it must be.
+    int Legible(int fontSize) const { return fontSize > smallest ? fontSize : smallest; }
+    const std::string& Wrapped(const std::string& text, int fontSize, float width);
 
     std::vector<GuiCall> calls;
     std::vector<std::string> spareTexts; // the last frame's, in the order its calls took them
     const TextMetrics* metrics = nullptr;
+    int smallest = 1;
+    std::string wrapped; // the last text broken into lines, its buffer reused
     Color color = colors::White;
     std::optional<Vec2> pressStart; // where the current press began
     std::optional<Vec2> releasedAt; // where a press ended in this frame

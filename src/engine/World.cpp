@@ -333,6 +333,7 @@ void World::Render() {
 
 void World::GuiPass() {
     gui.BeginFrame(input, backend.Screen().height);
+    gui.SetSmallestTextSize(Gui::LegibleSize(Screen()));
     gui.BeginPass();
     bool paused = clock.FramePaused();
     RunPass(guiList, [paused](Behaviour& b) {

@@ -117,7 +117,12 @@ class World {
     Graphics& GetGraphics() { return graphics; }
     AudioDevice& Audio() { return backend.Audio(); }
     Backend& GetBackend() { return backend; }
-    ScreenSize Screen() const { return backend.Screen(); }
+    // The backend's screen, marked as a touch screen where the player steers by touch.
+    ScreenSize Screen() const {
+        ScreenSize screen = backend.Screen();
+        screen.touch = backend.TouchFirst();
+        return screen;
+    }
 
     // The outside-service clients of the run (null when none is installed).
     GameServicesClient* GameServices() const { return gameServices.get(); }

@@ -7,6 +7,7 @@
 #include "rules/StoredSettings.h"
 #include "screens/GUI_Game.h"
 #include "screens/ScreenLayout.h"
+#include "screens/TouchTexts.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ void ControlsHint::OnGui() {
     int row = 0;
     auto draw = [&](const char* text) {
         Rect rect{W * 0.04f, band6.y + static_cast<float>(row++) * line, W * 0.92f, line};
-        int size = GetGui().FittedFontSize(text, std::max(1, layout.FontSize(fontsize::Credits)), rect.width);
+        int size = GetGui().FittedFontSize(text, layout.TextSize(fontsize::Credits), rect.width);
         GetGui().Label(rect, text,
                        {.name = "hint",
                         .fontSize = size,
@@ -49,6 +50,12 @@ void ControlsHint::OnGui() {
                         .alignment = TextAlignment::Center,
                         .outlined = true});
     };
+    if (GetWorld().GetBackend().TouchFirst()) {
+        // Shorter lines, legible across a phone held upright.
+        for (const char* text : touchtext::Hint)
+            draw(text);
+        return;
+    }
     draw(DesktopSteeringLine);
     for (const char* text : RuleLines)
         draw(text);

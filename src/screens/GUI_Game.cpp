@@ -131,8 +131,10 @@ void GUI_Game::DrawWatchAdPrompt(const ScreenLayout& layout) {
     // The text is cut out of the panel in the background colour.
     Color background = Camera ? Camera->backgroundColor : colors::Black;
     GetGui().SetColor(background);
-    DrawText(*MyStyleCenter, TextAreaOver(WatchAdButtonTextureGuiPosition, WatchAdTextInset, GuiPosition7),
-             WatchAdString, layout.FontSize(fontsize::Small), background);
+    int size = layout.FontSize(fontsize::Small);
+    DrawText(*MyStyleCenter,
+             TextAreaOver(WatchAdButtonTextureGuiPosition, WatchAdTextInset, GuiPosition7, WatchAdString),
+             WatchAdString, size, background);
 }
 
 Sequence GUI_Game::WatchAdStringLoop() {

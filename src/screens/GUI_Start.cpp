@@ -6,6 +6,7 @@
 #include "looks/SelectMaterial_Start.h"
 #include "looks/VisualMode.h"
 #include "rules/StoredSettings.h"
+#include "screens/SettingsScreen.h"
 #include "screens/VersionNumberScript.h"
 
 #include <algorithm>
@@ -66,8 +67,15 @@ void GUI_Start::DrawVersionAndCredits(const ScreenLayout& layout) {
     auto* version = Owner().Get<VersionNumberScript>();
     versionAndCredits.assign(version ? version->CurrentVersionNumber : std::string());
     versionAndCredits += CreditsText;
-    DrawText(*MyStyleCenter, GuiPosition1, versionAndCredits, layout.FontSize(fontsize::Credits),
-             TextAndIconColor);
+    // A text that would reach the gear in the top-right corner keeps clear of it, and as far from
+    // the left edge.
+    int size = layout.FontSize(fontsize::Credits);
+    float gearRoom = SettingsScreen::GearRect(GetWorld().Screen()).width * 1.2f;
+    Rect line = GuiPosition1;
+    if (GetGui().TextWidth(versionAndCredits, std::max(size, layout.MinTextSize())).value_or(0) >
+        line.width - 2 * gearRoom)
+        line = {gearRoom, line.y, line.width - 2 * gearRoom, line.height};
+    DrawText(*MyStyleCenter, line, versionAndCredits, size, TextAndIconColor);
 }
 
 void GUI_Start::DrawModeSelector(const ScreenLayout& layout) {
@@ -83,9 +91,11 @@ void GUI_Start::DrawModeSelector(const ScreenLayout& layout) {
     DrawImage(SelectModeButtonTextureGuiPosition, SelectModeButtonTexture);
     // The label lands on the image: dark on the bright images of modes 2 and 3.
     Color labelColor = SelectedMode == 2 || SelectedMode == 3 ? colors::Black : TextAndIconColor;
+    int size = layout.FontSize(fontsize::Small);
     DrawText(*MyStyleCenter,
-             TextAreaOver(SelectModeButtonTextureGuiPosition, SelectModeTextInset, GuiPosition7),
-             SelectedModeString, layout.FontSize(fontsize::Small), labelColor);
+             TextAreaOver(SelectModeButtonTextureGuiPosition, SelectModeTextInset, GuiPosition7,
+                          SelectedModeString),
+             SelectedModeString, size, labelColor);
     if (GetGui().Button(SelectModeButtoneGuiPosition, "", *MyStyleCenter)) {
         Click();
         CycleMode();

@@ -69,19 +69,28 @@ void OverlayScreen::Line(const std::string& text, float top, float sizeDivisor) 
          colors::White);
 }
 
-Rect OverlayScreen::ItemRect(size_t index, float top) const {
-    float h = Height() / 11, w = std::min(Width() * 0.8f, Height() * 1.1f);
-    return {(Width() - w) / 2, top + static_cast<float>(index) * h * 1.15f, w, h};
+Rect OverlayScreen::ItemRect(size_t index, size_t count, float top, float bottom) const {
+    ScreenSize screen = GetWorld().Screen();
+    float h = std::max(Height() / 11, Gui::FingerSide(screen)), step = h * 1.15f;
+    bool twoColumns = bottom > top && top + static_cast<float>(count) * step - (step - h) > bottom;
+    if (!twoColumns) {
+        float w = std::min(Width() * 0.8f, Height() * 1.1f);
+        return {(Width() - w) / 2, top + static_cast<float>(index) * step, w, h};
+    }
+    size_t perColumn = (count + 1) / 2, column = index / perColumn;
+    float gap = Width() * 0.02f, w = std::min(Width() * 0.44f, Height() * 1.1f);
+    float x = column == 0 ? Width() / 2 - gap - w : Width() / 2 + gap;
+    return {x, top + static_cast<float>(index % perColumn) * step, w, h};
 }
 
-int OverlayScreen::Menu(const std::vector<std::string>& items, float top) {
+int OverlayScreen::Menu(const std::vector<std::string>& items, float top, float bottom) {
     const Input& input = GetInput();
     int count = static_cast<int>(items.size());
     selected = (selected + input.MenuStep() + count) % count;
     int chosen = input.ConfirmPressed() ? selected : -1;
     for (size_t i = 0; i < items.size(); ++i) {
         Color color = static_cast<int>(i) == selected ? SelectedColor : ItemColor;
-        Rect rect = ItemRect(i, top);
+        Rect rect = ItemRect(i, items.size(), top, bottom);
         int size = GetGui().FittedFontSize(items[i], static_cast<int>(SizeBasis() / 18), rect.width * 0.9f);
         if (GetGui().Button(rect, items[i], Style("overlay item", size, color)))
             chosen = static_cast<int>(i);

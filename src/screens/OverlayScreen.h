@@ -32,9 +32,10 @@ class OverlayScreen : public Behaviour {
     void Veil();
     void Heading(const std::string& text, float top);
     void Line(const std::string& text, float top, float sizeDivisor = 30);
-    // Items stacked from the top, one under another; the index chosen in this pass (click, or
-    // Return/A on the one selected with Up/Down), or -1.
-    int Menu(const std::vector<std::string>& items, float top);
+    // Items stacked from the top, one under another, each a finger high at least; in two columns
+    // where one would run past the bottom. The index chosen in this pass (click, or Return/A on the
+    // one selected with Up/Down), or -1.
+    int Menu(const std::vector<std::string>& items, float top, float bottom = 0);
     // A click that chose nothing of the menu in this pass.
     bool ClickedBesideMenu() const { return clickedBeside; }
     // Left or Right (keys or the pad) went down: -1 left, +1 right, 0 neither.
@@ -42,7 +43,7 @@ class OverlayScreen : public Behaviour {
 
   private:
     void Text(const std::string& text, Rect rect, const char* style, float size, Color color);
-    Rect ItemRect(size_t index, float top) const;
+    Rect ItemRect(size_t index, size_t count, float top, float bottom) const;
 
     std::shared_ptr<Texture> veil;
     bool open = false;

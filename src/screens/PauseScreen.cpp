@@ -4,6 +4,7 @@
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "screens/SettingsScreen.h"
+#include "screens/TouchTexts.h"
 
 namespace {
 enum Item { Resume, OpenSettings, Restart, Title, Quit };
@@ -37,8 +38,13 @@ void PauseScreen::OnGui() {
     float h = Height();
     Veil();
     Heading("PAUSED", h * 0.12f);
-    int chosen = Menu({"RESUME", "SETTINGS", "RESTART", "TITLE", "QUIT"}, h * 0.33f);
-    Line("ESC, START OR A CLICK BESIDE THE MENU RESUMES", h * 0.86f);
+    // A page cannot end itself: it offers no QUIT.
+    static const std::vector<std::string> items{"RESUME", "SETTINGS", "RESTART", "TITLE", "QUIT"};
+    static const std::vector<std::string> itemsWithoutQuit(items.begin(), items.end() - 1);
+    int chosen = Menu(GetWorld().GetBackend().CanQuit() ? items : itemsWithoutQuit, h * 0.33f, h * 0.86f);
+    Line(GetWorld().GetBackend().TouchFirst() ? touchtext::PauseResumes
+                                              : "ESC, START OR A CLICK BESIDE THE MENU RESUMES",
+         h * 0.86f);
     if (chosen == Resume || ClickedBesideMenu())
         Close();
     if (chosen == OpenSettings && Settings)

@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "rules/StoredSettings.h"
+#include "screens/TouchTexts.h"
 
 void PhotosensitivityNotice::OnStart() {
     if (GetStore().GetInt(stored::NoticeShown) != 1)
@@ -25,7 +26,10 @@ void PhotosensitivityNotice::OnGui() {
     Heading("PHOTOSENSITIVITY NOTICE", h * 0.1f);
     Line("THIS GAME HAS FLASHING LIGHTS AND FAST COLOUR CHANGES.", h * 0.32f, 26);
     Line("IF FLASHING AFFECTS YOU, TURN ON REDUCE FLASHING", h * 0.42f, 26);
-    Line("IN THE SETTINGS: THE GEAR ON THE TITLE SCREEN, OR S.", h * 0.5f, 26);
+    Line(GetWorld().GetBackend().TouchFirst() ? touchtext::NoticeSettings
+                                              : "IN THE SETTINGS: THE GEAR ON THE TITLE SCREEN, OR S.",
+         h * 0.5f, 26);
     Line("STOP PLAYING AT ONCE IF YOU FEEL DIZZY OR UNWELL.", h * 0.6f, 26);
-    Line("PRESS ANY KEY OR CLICK TO GO ON", h * 0.8f);
+    Line(GetWorld().GetBackend().TouchFirst() ? touchtext::NoticeGoOn : "PRESS ANY KEY OR CLICK TO GO ON",
+         h * 0.8f);
 }

@@ -2,14 +2,16 @@
 
 #include "engine/Input.h"
 #include "engine/World.h"
+#include "screens/TouchTexts.h"
 
 namespace {
 enum Item { Stay, Quit };
 }
 
 void QuitPrompt::OnFrame() {
-    // Escape that closes another screen of the pause is that screen's.
-    if (!GetInput().BackPressed() || (!IsOpen() && Time().FramePaused()))
+    // Escape that closes another screen of the pause is that screen's; a page cannot end itself.
+    if (!GetInput().BackPressed() || (!IsOpen() && Time().FramePaused()) ||
+        !GetWorld().GetBackend().CanQuit())
         return;
     if (IsOpen())
         GetWorld().Quit();
@@ -23,8 +25,8 @@ void QuitPrompt::OnGui() {
     float h = Height();
     Veil();
     Heading("QUIT KELPIRA?", h * 0.16f);
-    int chosen = Menu({"STAY", "QUIT"}, h * 0.42f);
-    Line("ESC AGAIN QUITS", h * 0.8f);
+    int chosen = Menu({"STAY", "QUIT"}, h * 0.42f, h * 0.8f);
+    Line(GetWorld().GetBackend().TouchFirst() ? touchtext::QuitAgain : "ESC AGAIN QUITS", h * 0.8f);
     if (chosen == Stay)
         Close();
     if (chosen == Quit)

@@ -70,13 +70,18 @@ void ScreenGui::DrawText(GuiStyle& style, Rect rect, const std::string& text, in
     GetGui().Label(rect, text, Styled(style, FittedFontSize(text, fontSize, rect.width), color));
 }
 
-Rect ScreenGui::TextAreaOver(Rect image, float inset, Rect band) {
-    float margin = image.width * inset;
-    return {image.x + margin, band.y, image.width - 2 * margin, band.height};
+Rect ScreenGui::TextAreaOver(Rect image, float inset, Rect band, const std::string& text) const {
+    float margin = image.width * inset, width = image.width - 2 * margin;
+    // Too wide even at the smallest size a text may shrink to: it breaks into lines.
+    if (GetGui().TextWidth(text, GetGui().SmallestTextSize()).value_or(0) > width)
+        return {image.x + margin, image.y, width, image.height};
+    return {image.x + margin, band.y, width, band.height};
 }
 
 void ScreenGui::DrawDesktopControlsLine(const ScreenLayout& layout, Rect prompt, const std::string& text,
                                         Color color) {
+    if (GetWorld().GetBackend().TouchFirst())
+        return;
     auto half = static_cast<float>(layout.BandHeight() / 2);
     Rect below{prompt.x, prompt.y + prompt.height, prompt.width, half};
     // Its own style: the three of the skin keep the sizes the screen gave them.

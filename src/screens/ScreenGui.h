@@ -45,7 +45,8 @@ class ScreenGui : public Behaviour {
     // Stretched to fill the rectangle; an image the authoring left out is not drawn.
     // Where a text drawn over an image may go: the band's height, the image's width less the inset
     // (a fraction of its width) at each end.
-    static Rect TextAreaOver(Rect image, float inset, Rect band);
+    // A text that must break into lines takes the image's own height instead of the band's.
+    Rect TextAreaOver(Rect image, float inset, Rect band, const std::string& text) const;
     void DrawImage(Rect rect, const std::shared_ptr<Texture>& texture);
     // The texture is the button's look; only the press counts, and it clicks.
     bool ImageButton(Rect rect, const std::shared_ptr<Texture>& texture);

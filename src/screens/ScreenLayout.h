@@ -10,7 +10,11 @@
 // it is kept to the bottom strip between the corner buttons (less a gap on each side), which is
 // where the game-over screen takes its taps.
 #include "engine/Backend.h"
+#include "engine/Gui.h"
 #include "engine/Math.h"
+
+#include <algorithm>
+#include <cmath>
 
 class Input;
 
@@ -25,7 +29,16 @@ inline constexpr float Credits = 33.75f; // the version and credits line
 
 class ScreenLayout {
   public:
-    explicit ScreenLayout(ScreenSize screen) : W(screen.width), H(screen.height), S(screen.ShorterSide()) {}
+    explicit ScreenLayout(ScreenSize screen)
+        : W(screen.width), H(screen.height), S(screen.ShorterSide()), fingerSide(Gui::FingerSide(screen)),
+          smallestText(Gui::LegibleSize(screen)), safe(screen.safeArea) {}
+
+    // Nothing tappable is smaller across than a finger.
+    float MinTapSide() const { return fingerSide; }
+    int MinTextSize() const { return smallestText; }
+    // A font size from its divisor, never below the smallest legible one.
+    int TextSize(float divisor) const { return std::max(FontSize(divisor), MinTextSize()); }
+    const ScreenInsets& SafeArea() const { return safe; }
 
     int Width() const { return W; }
     int Height() const { return H; }
@@ -40,8 +53,15 @@ class ScreenLayout {
     Rect BottomLeftSquare() const;
     Rect BottomRightSquare() const;
     // The wide panel sits in the middle of band 7 (in landscape S is H and the centring term 0).
-    int PanelTop() const { return 6 * BandHeight() + H / 28 + (H / 14 - PanelHeight()) / 2; }
-    int PanelHeight() const { return S / 14; }
+    // A panel grown for two lines stays on the bottom strip's button, which starts H - S / 5 down.
+    int PanelTop() const {
+        int centred = 6 * BandHeight() + H / 28 + (H / 14 - PanelHeight()) / 2;
+        return std::clamp(centred, H - S / 5, H - S / 5 + CornerSide() - PanelHeight());
+    }
+    // High enough for two lines of the smallest legible text, where a prompt must break.
+    int PanelHeight() const {
+        return std::max(S / 14, static_cast<int>(std::ceil(2.4f * static_cast<float>(MinTextSize()))));
+    }
     // The widest a panel may be: the screen's width, in portrait the room between the corners.
     int PanelWidthLimit() const { return IsPortrait() ? W - 2 * (CornerSide() + CornerSide() / 8) : W; }
 
@@ -56,4 +76,7 @@ class ScreenLayout {
 
   private:
     int W, H, S;
+    float fingerSide;
+    int smallestText;
+    ScreenInsets safe;
 };

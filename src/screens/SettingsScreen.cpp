@@ -5,6 +5,7 @@
 #include "engine/World.h"
 #include "rules/StoredSettings.h"
 #include "screens/ClickSound.h"
+#include "screens/TouchTexts.h"
 #include "shell/PlayerSettings.h"
 
 #include <vector>
@@ -36,8 +37,10 @@ SmoothEdgesMode StepEdgeMode(SmoothEdgesMode mode, int step) {
 
 Rect SettingsScreen::GearRect(ScreenSize screen) {
     int S = screen.ShorterSide();
-    float side = static_cast<float>(S / 12), margin = static_cast<float>(S / 60);
-    return {static_cast<float>(screen.width) - side - margin, margin, side, side};
+    float side = std::max(static_cast<float>(S / 12), Gui::FingerSide(screen));
+    float margin = static_cast<float>(S / 60);
+    return {static_cast<float>(screen.width) - screen.safeArea.right - side - margin,
+            screen.safeArea.top + margin, side, side};
 }
 
 void SettingsScreen::OnFrame() {
@@ -132,8 +135,10 @@ void SettingsScreen::OnGui() {
     for (int row = 0; row < RowCount; ++row)
         rows.push_back(RowText(row));
     // Seven rows fit between the heading and the keys' line.
-    int chosen = Menu(rows, h * 0.185f);
-    Line("UP/DOWN CHOOSE, LEFT/RIGHT OR CLICK CHANGE, ESC CLOSES", h * 0.91f);
+    int chosen = Menu(rows, h * 0.185f, h * 0.91f);
+    Line(GetWorld().GetBackend().TouchFirst() ? touchtext::SettingsChange
+                                              : "UP/DOWN CHOOSE, LEFT/RIGHT OR CLICK CHANGE, ESC CLOSES",
+         h * 0.91f);
     int side = SideStep();
     if (chosen >= 0)
         Change(chosen, 1);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -92,6 +93,29 @@ class Frame {
                 }
     }
 
+    // Every button at least a finger's reach across and high.
+    void ExpectFingerSized(float side) const {
+        for (const GuiCall& call : calls)
+            if (call.op == GuiCall::Op::Button)
+                EXPECT_TRUE(call.rect.width >= side - 0.5f && call.rect.height >= side - 0.5f)
+                    << name << ": " << Describe(call) << " is smaller than " << side;
+    }
+
+    // Every text at least this font size.
+    void ExpectLegible(int size) const {
+        for (const GuiCall& call : calls)
+            if (call.op != GuiCall::Op::Texture && !call.text.empty())
+                EXPECT_GE(call.fontSize, size) << name << ": " << Describe(call);
+    }
+
+    // Every text drawn, one after another.
+    std::string Texts() const {
+        std::string all;
+        for (const GuiCall& call : calls)
+            all += call.text + "\n";
+        return all;
+    }
+
     bool Shows(const std::string& text) const {
         for (const auto& layer : layers)
             for (const Element& element : layer)
@@ -143,9 +167,18 @@ class Frame {
 // The whole app, as the game installs it, stepped through every screen it shows.
 class App {
   public:
-    explicit App(ScreenSize size) : screen(size), world(size) {
+    // A phone's page: steered by touch, and no way for the app to end itself.
+    struct Device {
+        bool touch = false;
+        bool canQuit = true;
+    };
+
+    explicit App(ScreenSize size) : App(size, Device{false, true}) {}
+    App(ScreenSize size, Device device) : screen(size), world(size) {
         ResetGameWideFields();
-        InstallGame(world.Engine(), Options{});
+        world.Backend().SetTouchFirst(device.touch);
+        world.Backend().SetCanQuit(device.canQuit);
+        InstallGame(world.Engine(), Options{.touch = device.touch});
     }
 
     void VisitEveryScreen() {
@@ -307,5 +340,64 @@ TEST(ScreenOrientation, InLandscapeTheScreensKeepTheHeightOnlyPlaces) {
         EXPECT_EQ(over.Drawn("watch ad"),
                   (std::vector<Rect>{{(f(W) - panel) * 0.5f, f(6 * (H / 7) + H / 28), panel, f(H / 14)}}));
         EXPECT_EQ(over.Drawn(""), (std::vector<Rect>{left, right}));
+    }
+}
+
+namespace {
+constexpr App::Device Page{.touch = true, .canQuit = false};
+
+// What a touch screen never names: keys, Escape, a pad, a mouse's click.
+bool NamesKeys(const std::string& text) {
+    static const std::regex keys(
+        R"(\bESC|ESCAPE|\bKEYS?\b|RETURN|\bPAD\b|PAD'S|CLICK|A/D|LEFT/RIGHT|UP/DOWN|, OR S\b|\bS:)",
+        std::regex::icase);
+    return std::regex_search(text, keys);
+}
+} // namespace
+
+TEST(TouchScreens, SpeakOfTapsAndTheScreensHalvesAndAPageOffersNoQuit) {
+    for (ScreenSize size : {ScreenSize{390, 844}, ScreenSize{844, 390}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        App page(size, Page);
+        page.VisitEveryScreen();
+        std::string all;
+        for (const Frame& frame : page.frames) {
+            EXPECT_FALSE(NamesKeys(frame.Texts())) << frame.Name() << " names keys:\n" << frame.Texts();
+            all += frame.Texts();
+        }
+        for (const char* line :
+             {"HOLD LEFT OR RIGHT HALF TO STEER", "KEEP BOTH SPHERES OFF THE BARS", "TAP TO GO ON",
+              "TAP BESIDE THE MENU TO RESUME", "TAP A ROW TO CHANGE IT", "Tap to close"})
+            EXPECT_NE(all.find(line), std::string::npos) << "never drawn: " << line;
+        EXPECT_EQ(all.find("QUIT"), std::string::npos) << "a page offers to quit";
+        EXPECT_FALSE(page.Taken("pause").Shows("QUIT"));
+    }
+    // The desktop keeps its own lines, QUIT among them.
+    App desktop({844, 390});
+    desktop.VisitEveryScreen();
+    EXPECT_TRUE(NamesKeys(desktop.Taken("pause").Texts()));
+    EXPECT_TRUE(desktop.Taken("pause").Shows("QUIT"));
+    EXPECT_TRUE(desktop.Taken("quit prompt").Shows("QUIT KELPIRA?"));
+}
+
+TEST(TouchScreens, EveryButtonTakesAFingerAndEveryTextIsLegible) {
+    // CSS pixels, and a phone's three device pixels to each.
+    const ScreenSize sizes[] = {{390, 844, 1, {}, true},
+                                {844, 390, 1, {}, true},
+                                {1170, 2532, 3, {}, true},
+                                {2532, 1170, 3, {}, true}};
+    for (ScreenSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " at " << size.pointScale);
+        App page(size, Page);
+        page.VisitEveryScreen();
+        ScreenLayout layout(size);
+        for (const Frame& frame : page.frames) {
+            frame.ExpectFingerSized(layout.MinTapSide());
+            frame.ExpectLegible(layout.MinTextSize());
+            frame.ExpectInsideTheScreen();
+            frame.ExpectNoOverlap();
+        }
+        for (Rect gear : page.Taken("title in mode 0").Drawn("gear"))
+            EXPECT_GE(std::min(gear.width, gear.height), layout.MinTapSide());
     }
 }

@@ -38,6 +38,9 @@ class HeadlessBackend : public Backend {
     double FrameDelta() override;
     AudioDevice& Audio() override { return audio; }
     HeadlessAudio& GetAudio() { return audio; }
+    bool CanQuit() const override { return canQuit; }
+    // Tests stand in for a page, which cannot end itself.
+    void SetCanQuit(bool value) { canQuit = value; }
 
     static constexpr double FrameStep = 1.0 / 60.0;
 
@@ -45,5 +48,6 @@ class HeadlessBackend : public Backend {
     ScreenSize size;
     double elapsed = 0;
     bool first = true;
+    bool canQuit = true;
     HeadlessAudio audio;
 };

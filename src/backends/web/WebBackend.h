@@ -29,6 +29,7 @@ class WebBackend : public Backend {
     bool PollEvents(Input& input) override;
     double FrameDelta() override { return pacer.Delta(); }
     AudioDevice& Audio() override;
+    bool CanQuit() const override { return false; }
 
     void BeginRender() override;
     void DrawCamera(World& world, Camera& camera) override;
