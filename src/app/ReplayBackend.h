@@ -16,6 +16,8 @@ class ReplayBackend : public Backend {
     double FrameDelta() override;
     AudioDevice& Audio() override { return inner.Audio(); }
     bool CanQuit() const override { return inner.CanQuit(); }
+    bool CanVibrate() const override { return inner.CanVibrate(); }
+    void Vibrate(int milliseconds) override { inner.Vibrate(milliseconds); }
     const TextMetrics* Text() const override { return inner.Text(); }
     bool IsFullscreen() const override { return inner.IsFullscreen(); }
     void SetFullscreen(bool value) override { inner.SetFullscreen(value); }

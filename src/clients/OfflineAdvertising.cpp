@@ -105,7 +105,8 @@ Rect OfflineAdvertising::CloseButton() const {
     ScreenSize screen = world.Screen();
     float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
     float finger = Gui::FingerSide(screen);
-    float width = std::max(w * 0.18f, finger), height = std::max(h * 0.1f, finger);
+    // Upright it is kept short enough to stay off the title below it, however far down a notch puts it.
+    float width = std::max(w * 0.18f, finger), height = std::max(std::min(h * 0.1f, w * 0.14f), finger);
     // Grown leftwards from its right edge.
     return {w * 0.78f - (width - w * 0.18f) - screen.safeArea.right, h * 0.04f + screen.safeArea.top, width,
             height};

@@ -52,6 +52,9 @@ class Backend {
     // of the screen's halves, never of keys.
     bool TouchFirst() const { return touchFirst; }
     void SetTouchFirst(bool value) { touchFirst = value; }
+    // A short buzz of the device, where it has one.
+    virtual bool CanVibrate() const { return false; }
+    virtual void Vibrate(int /*milliseconds*/) {}
     // Whether the app can end itself: a page cannot close its tab, so quitting would only freeze it.
     virtual bool CanQuit() const { return true; }
     // A window's fullscreen state; a backend without a window keeps the wish only.

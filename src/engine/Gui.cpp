@@ -35,8 +35,9 @@ Color GuiCall::ShownTextColor() const {
 }
 
 const std::string& Gui::Wrapped(const std::string& text, int fontSize, float width) {
+    // Only a text held at the smallest size breaks: elsewhere the screens shrink theirs to fit.
     std::optional<float> full = TextWidth(text, fontSize);
-    if (!full || *full <= width || text.find(' ') == std::string::npos)
+    if (fontSize > smallest || !full || *full <= width || text.find(' ') == std::string::npos)
         return text;
     // Greedy: each line takes words while they fit; a word wider than the line stands alone.
     wrapped.clear();
@@ -77,8 +78,7 @@ void Gui::FittedLabel(Rect rect, const std::string& text, GuiStyle style) {
 bool Gui::Button(Rect rect, const std::string& text, const GuiStyle& style) {
     int size = Legible(style.fontSize);
     calls.push_back({GuiCall::Op::Button, rect, Kept(Wrapped(text, size, rect.width)), size, style.textColor,
-                     style.alignment, Kept(style.name), nullptr, color, style.buttonBox,
-                     style.outlined});
+                     style.alignment, Kept(style.name), nullptr, color, style.buttonBox, style.outlined});
     return releasedAt && pressStart && rect.Contains(*pressStart) && rect.Contains(*releasedAt);
 }
 
@@ -98,7 +98,7 @@ int Gui::FittedFontSize(const std::string& text, int fontSize, float width) cons
     // Widths grow about in step with the size: start from the proportional guess, then settle.
     float full = *TextWidth(text, fontSize);
     int size = std::clamp(static_cast<int>(static_cast<float>(fontSize) * width / full), 1, fontSize - 1);
-    while (size > smallest && !fits(size))
+    while (size > std::max(smallest, 1) && !fits(size))
         --size;
     while (size + 1 < fontSize && fits(size + 1))
         ++size;

@@ -78,7 +78,7 @@ class Gui {
     // The smallest font size: on a touch screen, the one whose capitals stand 11 points tall (the
     // GUI font's capitals are 0.729 of its size).
     static int LegibleSize(ScreenSize screen) {
-        return screen.touch ? static_cast<int>(std::ceil(11 * screen.pointScale / 0.729f)) : 1;
+        return screen.touch ? static_cast<int>(std::ceil(11 * screen.pointScale / 0.729f)) : 0;
     }
     // Engine: no text is drawn smaller than this; one too wide for its rectangle at this size is
     // broken into lines at its spaces.
@@ -104,7 +104,7 @@ class Gui {
     std::vector<GuiCall> calls;
     std::vector<std::string> spareTexts; // the last frame's, in the order its calls took them
     const TextMetrics* metrics = nullptr;
-    int smallest = 1;
+    int smallest = 0;    // none
     std::string wrapped; // the last text broken into lines, its buffer reused
     Color color = colors::White;
     std::optional<Vec2> pressStart; // where the current press began

@@ -14,6 +14,7 @@ inline constexpr const char* Fullscreen = "Fullscreen";
 inline constexpr const char* ReduceFlashing = "ReduceFlashing";
 // 0: the frame governor's choice, 1: the 3D scene one sample a pixel, 2: always multisampled
 inline constexpr const char* SmoothEdgesOff = "SmoothEdgesOff";
+inline constexpr const char* VibrationOff = "VibrationOff"; // 1: no buzz on a lost life or a level-up
 inline constexpr const char* NoticeShown = "PhotosensitivityNoticeShown";
 inline constexpr const char* HintShown = "ControlsHintShown";
 inline constexpr const char* WindowWidth = "WindowWidth"; // the last windowed size, in window units

@@ -21,6 +21,7 @@
 #include "scenes/Sounds.h"
 #include "screens/ControlsHint.h"
 #include "screens/GUI_Game.h"
+#include "screens/Haptics.h"
 #include "screens/LifeCounter.h"
 #include "screens/PauseScreen.h"
 #include "screens/PointerDuringPlay.h"
@@ -259,6 +260,7 @@ void BuildRules(World& world, const GameMaterials& looks, Camera& camera, const 
     scoring.MaterialMeteoriteSpawnedWireframe2 = looks.meteoriteSpawned[2];
     scoring.MaterialMeteoriteSpawnedWireframe3 = looks.meteoriteSpawned[3];
     rules.Add<ShowAds>();
+    rules.Add<Haptics>().Rules = &scoring;
 }
 
 void BuildDisplay(World& world, Camera& camera) {

@@ -60,6 +60,8 @@ void BuildTitleScene(World& world) {
     camera.GetTransform().SetPosition({0, 0, -30});
     auto& view = camera.Add<Camera>();
     view.backgroundColor = colors::Red;
+    // Upright, the showcase and its ring keep the size a 16:9 screen gives them, clear of the texts.
+    view.keepWidthOfAspect = 16.0f / 9;
 
     GameObject& meteorite = BuildShowcaseMeteorite(world);
     AddTitleRings(world);

@@ -165,10 +165,11 @@ void GUI_Game::TakeGameOverTap() {
         return;
     ScreenLayout layout = Layout();
     Vec2 at = input.GetTouch(0).position;
-    auto s = static_cast<float>(layout.CornerSide());
-    auto r = static_cast<float>(layout.Width() - layout.CornerSide());
+    float s = layout.StripTop();
+    Rect left = layout.BottomLeftSquare();
+    float l = left.x + left.width, r = layout.BottomRightSquare().x;
     // Taps in the bottom strip beside the prompt are left to the corner buttons.
-    bool onPrompt = s < at.x && at.x < r;
+    bool onPrompt = l < at.x && at.x < r;
     if (at.y > s)
         PlayAgain();
     else if (onPrompt && AlreadyRewarded)

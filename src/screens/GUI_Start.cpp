@@ -45,7 +45,8 @@ void GUI_Start::OnGui() {
 
     const std::string playText = "TAP TO PLAY";
     int playSize = FittedFontSize(playText, layout.FontSize(fontsize::Large), GuiPosition5.width);
-    bool play = GetGui().Button(GuiPosition5, playText, Styled(*MyStyleCenter, playSize, TextAndIconColor));
+    bool play = GetGui().Button(layout.WithinSafeSides(GuiPosition5), playText,
+                                Styled(*MyStyleCenter, playSize, TextAndIconColor));
     DrawDesktopControlsLine(layout, GuiPosition5, DesktopPlayLine, TextAndIconColor);
 
     DrawModeSelector(layout);
@@ -85,9 +86,10 @@ void GUI_Start::DrawModeSelector(const ScreenLayout& layout) {
         static_cast<float>((W - imageWidth) / 2), static_cast<float>(layout.PanelTop()),
         static_cast<float>(imageWidth), static_cast<float>(layout.PanelHeight())};
     // The button spans the bottom strip between the corner squares, a little above it too.
-    int side = layout.CornerSide();
-    SelectModeButtoneGuiPosition = {static_cast<float>(side), static_cast<float>(H - S / 5),
-                                    static_cast<float>(W - 2 * side), static_cast<float>(side)};
+    Rect left = layout.BottomLeftSquare(), right = layout.BottomRightSquare();
+    float buttonLeft = left.x + left.width;
+    SelectModeButtoneGuiPosition = {buttonLeft, static_cast<float>(H - S / 5 - layout.SafeBottom()),
+                                    right.x - buttonLeft, static_cast<float>(layout.CornerSide())};
     DrawImage(SelectModeButtonTextureGuiPosition, SelectModeButtonTexture);
     // The label lands on the image: dark on the bright images of modes 2 and 3.
     Color labelColor = SelectedMode == 2 || SelectedMode == 3 ? colors::Black : TextAndIconColor;

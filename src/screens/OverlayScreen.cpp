@@ -73,13 +73,15 @@ Rect OverlayScreen::ItemRect(size_t index, size_t count, float top, float bottom
     ScreenSize screen = GetWorld().Screen();
     float h = std::max(Height() / 11, Gui::FingerSide(screen)), step = h * 1.15f;
     bool twoColumns = bottom > top && top + static_cast<float>(count) * step - (step - h) > bottom;
+    // Across the part of the width clear of a notch.
+    float left = screen.safeArea.left, across = Width() - left - screen.safeArea.right;
     if (!twoColumns) {
-        float w = std::min(Width() * 0.8f, Height() * 1.1f);
-        return {(Width() - w) / 2, top + static_cast<float>(index) * step, w, h};
+        float w = std::min(across * 0.8f, Height() * 1.1f);
+        return {left + (across - w) / 2, top + static_cast<float>(index) * step, w, h};
     }
     size_t perColumn = (count + 1) / 2, column = index / perColumn;
-    float gap = Width() * 0.02f, w = std::min(Width() * 0.44f, Height() * 1.1f);
-    float x = column == 0 ? Width() / 2 - gap - w : Width() / 2 + gap;
+    float gap = across * 0.02f, w = std::min(across * 0.44f, Height() * 1.1f), middle = left + across / 2;
+    float x = column == 0 ? middle - gap - w : middle + gap;
     return {x, top + static_cast<float>(index % perColumn) * step, w, h};
 }
 

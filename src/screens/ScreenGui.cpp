@@ -73,9 +73,11 @@ void ScreenGui::DrawText(GuiStyle& style, Rect rect, const std::string& text, in
 Rect ScreenGui::TextAreaOver(Rect image, float inset, Rect band, const std::string& text) const {
     float margin = image.width * inset, width = image.width - 2 * margin;
     // Too wide even at the smallest size a text may shrink to: it breaks into lines.
-    if (GetGui().TextWidth(text, GetGui().SmallestTextSize()).value_or(0) > width)
+    int smallest = GetGui().SmallestTextSize();
+    if (smallest > 0 && GetGui().TextWidth(text, smallest).value_or(0) > width)
         return {image.x + margin, image.y, width, image.height};
-    return {image.x + margin, band.y, width, band.height};
+    // The band lifted with the image above a safe area at the bottom.
+    return {image.x + margin, band.y - static_cast<float>(Layout().SafeBottom()), width, band.height};
 }
 
 void ScreenGui::DrawDesktopControlsLine(const ScreenLayout& layout, Rect prompt, const std::string& text,

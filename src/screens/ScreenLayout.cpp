@@ -9,12 +9,13 @@ Rect ScreenLayout::Band(int k) const {
 
 Rect ScreenLayout::BottomLeftSquare() const {
     auto side = static_cast<float>(CornerSide());
-    return {0, static_cast<float>(H - CornerSide()), side, side};
+    return {safe.left, static_cast<float>(H - CornerSide()) - safe.bottom, side, side};
 }
 
 Rect ScreenLayout::BottomRightSquare() const {
     auto side = static_cast<float>(CornerSide());
-    return {static_cast<float>(W - CornerSide()), static_cast<float>(H - CornerSide()), side, side};
+    return {static_cast<float>(W - CornerSide()) - safe.right,
+            static_cast<float>(H - CornerSide()) - safe.bottom, side, side};
 }
 
 bool ScreenLayout::TouchStartsGame(const Input& input) const {

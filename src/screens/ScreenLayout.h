@@ -39,6 +39,10 @@ class ScreenLayout {
     // A font size from its divisor, never below the smallest legible one.
     int TextSize(float divisor) const { return std::max(FontSize(divisor), MinTextSize()); }
     const ScreenInsets& SafeArea() const { return safe; }
+    // The part of a full-width rectangle clear of the safe area's sides.
+    Rect WithinSafeSides(Rect band) const {
+        return {band.x + safe.left, band.y, band.width - safe.left - safe.right, band.height};
+    }
 
     int Width() const { return W; }
     int Height() const { return H; }
@@ -54,22 +58,29 @@ class ScreenLayout {
     Rect BottomRightSquare() const;
     // The wide panel sits in the middle of band 7 (in landscape S is H and the centring term 0).
     // A panel grown for two lines stays on the bottom strip's button, which starts H - S / 5 down.
+    // Both are kept above the bottom's safe area.
     int PanelTop() const {
         int centred = 6 * BandHeight() + H / 28 + (H / 14 - PanelHeight()) / 2;
-        return std::clamp(centred, H - S / 5, H - S / 5 + CornerSide() - PanelHeight());
+        return std::clamp(centred, H - S / 5, H - S / 5 + CornerSide() - PanelHeight()) - SafeBottom();
     }
+    int SafeBottom() const { return static_cast<int>(std::ceil(safe.bottom)); }
     // High enough for two lines of the smallest legible text, where a prompt must break.
     int PanelHeight() const {
         return std::max(S / 14, static_cast<int>(std::ceil(2.4f * static_cast<float>(MinTextSize()))));
     }
     // The widest a panel may be: the screen's width, in portrait the room between the corners.
-    int PanelWidthLimit() const { return IsPortrait() ? W - 2 * (CornerSide() + CornerSide() / 8) : W; }
+    int PanelWidthLimit() const {
+        int sides = static_cast<int>(std::ceil(std::max(safe.left, safe.right)));
+        return IsPortrait() ? W - 2 * (CornerSide() + CornerSide() / 8 + sides) : W - 2 * sides;
+    }
 
     int DefaultFontSize() const { return S / 15; }
     int FontSize(float divisor) const { return static_cast<int>(static_cast<float>(S) / divisor); }
 
     // A touch position (bottom-left origin) above the strip that holds the corner squares.
-    bool IsAboveBottomStrip(Vec2 touch) const { return touch.y > static_cast<float>(CornerSide()); }
+    bool IsAboveBottomStrip(Vec2 touch) const { return touch.y > StripTop(); }
+    // The bottom strip's top, bottom-origin: the corner squares' side above the safe area.
+    float StripTop() const { return static_cast<float>(CornerSide()) + safe.bottom; }
     // Exactly one touch, just begun, above the bottom strip.
     bool TouchStartsGame(const Input& input) const;
     static bool KeyStartsGame(const Input& input);

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace {
-enum Row { Music, Effects, Fullscreen, Steering, ReduceFlashing, SmoothEdges, Back, RowCount };
+enum Row { Music, Effects, Fullscreen, Steering, ReduceFlashing, SmoothEdges, Vibration, Back, RowCount };
 
 const char* OnOff(bool on) {
     return on ? "ON" : "OFF";
@@ -83,6 +83,8 @@ std::string SettingsScreen::RowText(int row) {
         return std::string("REDUCE FLASHING ") + OnOff(PlayerSettings::ReduceFlashing(store));
     case SmoothEdges:
         return std::string("SMOOTH EDGES ") + EdgeModeText(PlayerSettings::SmoothEdges(store));
+    case Vibration:
+        return std::string("VIBRATION ") + OnOff(store.GetInt(stored::VibrationOff) != 1);
     default:
         return "BACK";
     }
@@ -112,6 +114,9 @@ void SettingsScreen::Change(int row, int step) {
     case SmoothEdges:
         PlayerSettings::SetSmoothEdges(world, StepEdgeMode(PlayerSettings::SmoothEdges(store), step));
         break;
+    case Vibration:
+        store.SetInt(stored::VibrationOff, store.GetInt(stored::VibrationOff) == 1 ? 0 : 1);
+        break;
     default:
         Close();
         break;
@@ -131,8 +136,13 @@ void SettingsScreen::OnGui() {
     float h = Height();
     Veil();
     Heading("SETTINGS", h * 0.04f);
-    std::vector<std::string> rows;
+    // Vibration only where the device can buzz.
+    std::vector<int> shown;
     for (int row = 0; row < RowCount; ++row)
+        if (row != Vibration || GetWorld().GetBackend().CanVibrate())
+            shown.push_back(row);
+    std::vector<std::string> rows;
+    for (int row : shown)
         rows.push_back(RowText(row));
     // Seven rows fit between the heading and the keys' line.
     int chosen = Menu(rows, h * 0.185f, h * 0.91f);
@@ -141,7 +151,7 @@ void SettingsScreen::OnGui() {
          h * 0.91f);
     int side = SideStep();
     if (chosen >= 0)
-        Change(chosen, 1);
-    else if (side != 0 && Selected() != Back)
-        Change(Selected(), side);
+        Change(shown[static_cast<size_t>(chosen)], 1);
+    else if (side != 0 && shown[static_cast<size_t>(Selected())] != Back)
+        Change(shown[static_cast<size_t>(Selected())], side);
 }

@@ -6,6 +6,7 @@
 #include "clients/LeaderboardOverlay.h"
 #include "clients/Store.h"
 #include "craft/ControlScript.h"
+#include "engine/Rendering.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
@@ -99,6 +100,31 @@ class Frame {
             if (call.op == GuiCall::Op::Button)
                 EXPECT_TRUE(call.rect.width >= side - 0.5f && call.rect.height >= side - 0.5f)
                     << name << ": " << Describe(call) << " is smaller than " << side;
+    }
+
+    // Every button, and the images of these names, inside the rectangle.
+    void ExpectControlsInside(Rect area, const std::vector<std::string>& images) const {
+        for (const GuiCall& call : calls) {
+            bool control = call.op == GuiCall::Op::Button ||
+                           (call.texture &&
+                            std::find(images.begin(), images.end(), call.texture->Name()) != images.end());
+            if (control)
+                EXPECT_TRUE(Inside(call.rect, area))
+                    << name << ": " << Describe(call) << " leaves the safe area";
+        }
+    }
+
+    static bool IsText(const std::string& what) {
+        return what.rfind("label", 0) == 0 ||
+               (what.rfind("button \"", 0) == 0 && what.rfind("button \"\"", 0) != 0);
+    }
+
+    // No text drawn over the box.
+    void ExpectTextsClearOf(Rect box, const std::string& what) const {
+        for (const auto& layer : layers)
+            for (const Element& element : layer)
+                if (IsText(element.what) && Overlap(element.box, box))
+                    ADD_FAILURE() << name << ": " << element.what << " over " << what;
     }
 
     // Every text at least this font size.
@@ -273,6 +299,24 @@ class App {
 
     void Take(const std::string& name) { frames.emplace_back(name, screen, world.Engine().GetGui()); }
 
+  public:
+    // Where a sphere of the title scene shows on the screen, through the title camera: its box.
+    Rect ShownBox(Vec3 centre, float radius) {
+        world.Engine().LoadScene(scene::Title);
+        world.Frames(2);
+        const Camera& camera = *world.Engine().Find("Title Camera")->Get<Camera>();
+        float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (Vec3 edge : {Vec3(-radius, 0, 0), Vec3(radius, 0, 0), Vec3(0, -radius, 0), Vec3(0, radius, 0)}) {
+            Vec3 at = *camera.ViewportPoint(centre + edge, aspect);
+            float x = at.x * static_cast<float>(screen.width),
+                  y = (1 - at.y) * static_cast<float>(screen.height);
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+            bottom = std::max(bottom, y);
+        }
+        return {left, top, right - left, bottom - top};
+    }
+
     ScreenSize screen;
     TestWorld world;
 };
@@ -399,5 +443,43 @@ TEST(TouchScreens, EveryButtonTakesAFingerAndEveryTextIsLegible) {
         }
         for (Rect gear : page.Taken("title in mode 0").Drawn("gear"))
             EXPECT_GE(std::min(gear.width, gear.height), layout.MinTapSide());
+    }
+}
+
+TEST(TouchScreens, ControlsAndLivesStayInsideTheSafeArea) {
+    // A notch and a home bar upright, the notch at a side held sideways; CSS pixels and three to each.
+    const ScreenSize sizes[] = {{390, 844, 1, {0, 47, 0, 34}, true},
+                                {844, 390, 1, {47, 0, 47, 21}, true},
+                                {1170, 2532, 3, {0, 141, 0, 102}, true},
+                                {2532, 1170, 3, {141, 0, 141, 63}, true}};
+    for (ScreenSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " at " << size.pointScale);
+        App page(size, Page);
+        page.VisitEveryScreen();
+        const ScreenInsets& safe = size.safeArea;
+        Rect inside{safe.left, safe.top, static_cast<float>(size.width) - safe.left - safe.right,
+                    static_cast<float>(size.height) - safe.top - safe.bottom};
+        for (const Frame& frame : page.frames) {
+            frame.ExpectControlsInside(inside, {"gear", "life"});
+            frame.ExpectInsideTheScreen();
+            frame.ExpectNoOverlap();
+        }
+        EXPECT_EQ(page.Taken("play").Drawn("life").size(), 4u) << "two dots, each on its ring";
+    }
+}
+
+TEST(TouchScreens, TheUprightTitlesTextsStayClearOfTheRockAndItsRing) {
+    for (ScreenSize size :
+         {ScreenSize{390, 844, 1, {}, true}, ScreenSize{720, 1280}, ScreenSize{1170, 2532, 3, {}, true}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        App app(size, Page);
+        app.VisitEveryScreen();
+        // The showcase rock (radius 4.5 at the origin) and the streak ring (radius 20, 40 ahead).
+        Rect rock = app.ShownBox({0, 0, 0}, 4.5f), ring = app.ShownBox({0, 0, 40}, 20);
+        for (int mode = 0; mode < 4; ++mode) {
+            const Frame& title = app.Taken("title in mode " + std::to_string(mode));
+            title.ExpectTextsClearOf(rock, "the rock");
+            title.ExpectTextsClearOf(ring, "the ring");
+        }
     }
 }

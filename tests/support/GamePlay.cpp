@@ -61,6 +61,8 @@ PlayedGame PlayGame(const GamePlan& plan) {
             lastArmed = world.Now();
         game.longestUnarmed = std::max(game.longestUnarmed, world.Now() - lastArmed);
     }
+    if (plan.afterTheGame)
+        plan.afterTheGame(engine);
     game.ended = ScoringScript::GameOver;
     game.cleared = ScoringScript::ClearedWaypoints;
     return game;

@@ -19,6 +19,7 @@ struct GamePlan {
     double timeLimit = 600; // game seconds
     int stopAtCleared = 0;  // above 0: stop once this many gates are cleared
     std::function<void(World&)> beforeEachFrame{};
+    std::function<void(World&)> afterTheGame{};
 };
 
 PlayedGame PlayGame(const GamePlan& plan);

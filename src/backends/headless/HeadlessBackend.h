@@ -3,6 +3,7 @@
 #include "engine/Backend.h"
 
 #include <map>
+#include <vector>
 
 // Counts what would sound: a source plays for its clip's length at its pitch, or until stopped.
 class HeadlessAudio : public AudioDevice {
@@ -39,6 +40,11 @@ class HeadlessBackend : public Backend {
     AudioDevice& Audio() override { return audio; }
     HeadlessAudio& GetAudio() { return audio; }
     bool CanQuit() const override { return canQuit; }
+    bool CanVibrate() const override { return canVibrate; }
+    void Vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
+    // Tests stand in for a phone, which can buzz; each buzz is kept by its length.
+    void SetCanVibrate(bool value) { canVibrate = value; }
+    const std::vector<int>& Vibrations() const { return vibrations; }
     // Tests stand in for a page, which cannot end itself.
     void SetCanQuit(bool value) { canQuit = value; }
 
@@ -49,5 +55,7 @@ class HeadlessBackend : public Backend {
     double elapsed = 0;
     bool first = true;
     bool canQuit = true;
+    bool canVibrate = false;
+    std::vector<int> vibrations;
     HeadlessAudio audio;
 };

@@ -1,6 +1,7 @@
 #include "backends/web/WebApp.h"
 
 #include "backends/web/WebBackend.h"
+#include "engine/Gui.h"
 #include "engine/Json.h"
 #include "engine/TextMetrics.h"
 #include "engine/World.h"
@@ -139,6 +140,32 @@ class BrowserRun {
         return state;
     }
 
+    // The screen as the game has it (pixels, pixels to a CSS pixel, safe-area insets) and the last
+    // frame's buttons and images with their rectangles, for the page's tests.
+    const std::string& Screen() {
+        JsonWriter json;
+        json.BeginObject();
+        if (world) {
+            ScreenSize screen = world->Screen();
+            const ScreenInsets& safe = screen.safeArea;
+            json.Field("width", screen.width)
+                .Field("height", screen.height)
+                .Field("pointScale", screen.pointScale);
+            json.Key("safeArea").Value(Rect{safe.left, safe.top, safe.right, safe.bottom});
+            json.Key("controls").BeginArray();
+            for (const GuiCall& call : world->GetGui().Calls()) {
+                if (call.op == GuiCall::Op::Label)
+                    continue;
+                json.BeginObject().Field("op", OpName(call.op)).Field("rect", call.rect);
+                json.Field("name", call.texture ? call.texture->Name() : call.text).EndObject();
+            }
+            json.EndArray();
+        }
+        json.EndObject();
+        state = json.Text();
+        return state;
+    }
+
     // Every committed write to the store, the leaderboard's too, is saved at the end of its frame.
     void WatchStore() {
         if (sqlite3* db = world->GetStore().Database())
@@ -206,6 +233,11 @@ EMSCRIPTEN_KEEPALIVE void kelpira_store_saved(int ok) {
 // The game-wide state of this frame as JSON, for the page's tests.
 EMSCRIPTEN_KEEPALIVE const char* kelpira_state() {
     return run ? run->State().c_str() : "{}";
+}
+
+// The screen and the last frame's controls as JSON, for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* kelpira_screen() {
+    return run ? run->Screen().c_str() : "{}";
 }
 
 // The time each frame's step took since the last call (the first 16384), for benchmarks.

@@ -5,12 +5,29 @@
 #include "backends/web/WebKeys.h"
 #include "engine/World.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+// clang-format off
+// (JavaScript: the formatter would take it for C++.)
+
+// The page's safe-area inset on one side (0 top, 1 right, 2 bottom, 3 left) in CSS pixels: the
+// page's #safe-area element is padded by env(safe-area-inset-*).
+EM_JS(double, SafeAreaInset, (int side), {
+    const probe = document.getElementById('safe-area');
+    if (!probe) return 0;
+    const style = getComputedStyle(probe);
+    const value = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side];
+    return parseFloat(value) || 0;
+});
+EM_JS(int, PageCanVibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
+EM_JS(void, PageVibrate, (int milliseconds), { navigator.vibrate(milliseconds); });
+// clang-format on
+
 WebBackend& Of(void* userData) {
     return *static_cast<WebBackend*>(userData);
 }
@@ -160,6 +177,10 @@ void WebBackend::OnResize() {
     emscripten_set_canvas_element_size(canvas.c_str(), size.width, size.height);
     pixelsPerCssPixel = {cssWidth > 0 ? size.width / cssWidth : 1,
                          cssHeight > 0 ? size.height / cssHeight : 1};
+    size.pointScale = static_cast<float>(pixelsPerCssPixel.x);
+    auto inset = [&](int side, double scale) { return static_cast<float>(SafeAreaInset(side) * scale); };
+    size.safeArea = {inset(3, pixelsPerCssPixel.x), inset(0, pixelsPerCssPixel.y),
+                     inset(1, pixelsPerCssPixel.x), inset(2, pixelsPerCssPixel.y)};
 }
 
 void WebBackend::OnKey(KeyCode key, bool down) {
@@ -243,6 +264,14 @@ void WebBackend::Apply(const Event& event, Input& input) {
         fingers.Clear();
         break;
     }
+}
+
+bool WebBackend::CanVibrate() const {
+    return PageCanVibrate() != 0;
+}
+
+void WebBackend::Vibrate(int milliseconds) {
+    PageVibrate(milliseconds);
 }
 
 // Drawing.

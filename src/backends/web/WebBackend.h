@@ -30,6 +30,8 @@ class WebBackend : public Backend {
     double FrameDelta() override { return pacer.Delta(); }
     AudioDevice& Audio() override;
     bool CanQuit() const override { return false; }
+    bool CanVibrate() const override;
+    void Vibrate(int milliseconds) override;
 
     void BeginRender() override;
     void DrawCamera(World& world, Camera& camera) override;

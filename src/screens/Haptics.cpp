@@ -1,0 +1,22 @@
+#include "screens/Haptics.h"
+
+#include "clients/Store.h"
+#include "engine/World.h"
+#include "rules/ScoringScript.h"
+#include "rules/StoredSettings.h"
+
+void Haptics::OnFrame() {
+    // The start of a game sets its lives and first colour set: no buzz for that.
+    if (ScoringScript::Life < lives)
+        Buzz(LifeLostMilliseconds);
+    if (Rules && colorSet > 0 && Rules->ColorSet > colorSet)
+        Buzz(LevelUpMilliseconds);
+    lives = ScoringScript::Life;
+    colorSet = Rules ? Rules->ColorSet : 0;
+}
+
+void Haptics::Buzz(int milliseconds) {
+    Backend& device = GetWorld().GetBackend();
+    if (device.CanVibrate() && GetStore().GetInt(stored::VibrationOff) != 1)
+        device.Vibrate(milliseconds);
+}
