@@ -24,7 +24,8 @@ struct Buzzed {
 // Level-ups at 10, 20, 30, 40, 50, 75 and 100 cleared gates.
 int LevelUpsAt(int cleared) {
     const int ladder[] = {10, 20, 30, 40, 50, 75, 100};
-    return static_cast<int>(std::count_if(std::begin(ladder), std::end(ladder), [&](int n) { return cleared >= n; }));
+    return static_cast<int>(
+        std::count_if(std::begin(ladder), std::end(ladder), [&](int n) { return cleared >= n; }));
 }
 
 Buzzed Play(bool turnedOff) {

@@ -1,0 +1,128 @@
+// The page on a phone of three device pixels to a CSS pixel, upright and sideways, with a notch and
+// a home bar (safe-area insets): the screen the game is given, every control's rectangle inside the
+// safe area and a finger wide, no QUIT in the pause, the settings' vibration row, a buzz for each
+// life lost. Screenshots of each screen go to $KELPIRA_CAPTURES when it is set.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { sleep, waitFor } from './devtools.mjs';
+import { capture, gameErrors, playByBot, Scene, servedPage, untilState, withBrowser } from './play.mjs';
+
+const served = servedPage();
+const Density = 3;
+const Finger = 44; // CSS pixels
+
+// Every buzz the page asks for, by its length.
+const countedVibrations = `
+  window.kelpiraBuzzes = [];
+  Object.defineProperty(navigator, 'vibrate', { value: (ms) => { kelpiraBuzzes.push(ms); return true; } });`;
+
+async function phone(browser, width, height, insets) {
+  const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: Density, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: countedVibrations });
+  return page;
+}
+
+const screenOf = async (page) => JSON.parse(await page.evaluate('UTF8ToString(Module._kelpira_screen())'));
+
+// CSS pixels of a rectangle the game gives in its own pixels.
+const css = ([x, y, width, height]) => ({ x: x / Density, y: y / Density, width: width / Density, height: height / Density });
+
+function expectInside(what, rect, safe, width, height) {
+  const slack = 0.5;
+  assert.ok(rect.x >= safe.left - slack && rect.y >= safe.top - slack &&
+    rect.x + rect.width <= width - safe.right + slack && rect.y + rect.height <= height - safe.bottom + slack,
+  `${what} at ${JSON.stringify(rect)} leaves the safe area ${JSON.stringify(safe)} of ${width}x${height}`);
+}
+
+// The game's buttons and its gear and life icons this frame: inside the safe area, each a finger
+// wide; the controls by name.
+async function checkControls(page, screenName, width, height, safe) {
+  const screen = await screenOf(page);
+  const controls = screen.controls.filter((c) => c.op === 'button' || ['gear', 'life'].includes(c.name));
+  for (const control of controls) {
+    const rect = css(control.rect);
+    expectInside(`${screenName}: ${control.op} "${control.name}"`, rect, safe, width, height);
+    if (control.name !== 'life')
+      assert.ok(rect.width >= Finger - 0.5 && rect.height >= Finger - 0.5,
+        `${screenName}: ${control.op} "${control.name}" is ${rect.width}x${rect.height} CSS px`);
+  }
+  return controls;
+}
+
+async function tapAt(page, rect) {
+  await page.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  await sleep(700);
+}
+
+const sizes = [
+  { width: 390, height: 844, insets: { top: 47, bottom: 34, left: 0, right: 0 } },
+  { width: 844, height: 390, insets: { top: 0, bottom: 21, left: 47, right: 47 } },
+];
+
+describe('a phone', { concurrency: true }, () => {
+  for (const { width, height, insets } of sizes) {
+    const name = width > height ? 'landscape' : 'portrait';
+    test(`${width}x${height} at ${Density} pixels a CSS pixel with a notch, ${name}`, { timeout: 900000 },
+      () => withBrowser({}, async (browser) => {
+        const page = await phone(browser, width, height, insets);
+        await page.open(served.address);
+        await untilState(page, 'the splash', (s) => s.scene === Scene.Splash, 120);
+
+        const screen = await screenOf(page);
+        assert.deepEqual([screen.width, screen.height, screen.pointScale], [width * Density, height * Density, Density]);
+        assert.deepEqual(screen.safeArea.map((v) => v / Density), [insets.left, insets.top, insets.right, insets.bottom],
+          'the page gives the game its safe-area insets');
+        const button = await page.evaluate(
+          "JSON.parse(JSON.stringify(document.getElementById('fullscreen').getBoundingClientRect()))");
+        expectInside('the fullscreen button', button, insets, width, height);
+        assert.ok(button.width >= Finger && button.height >= Finger, `the fullscreen button is ${button.width}x${button.height}`);
+
+        await page.tap(width / 2, height / 2); // past the notice
+        await page.tap(width / 2, height / 2);
+        await untilState(page, 'the title', (s) => s.scene === Scene.Title, 60);
+        await sleep(1500);
+        await capture(page, `title-${name}`);
+        const title = await checkControls(page, 'title', width, height, insets);
+
+        await tapAt(page, css(title.find((c) => c.name === 'gear').rect));
+        await capture(page, `settings-${name}`);
+        const settings = await checkControls(page, 'settings', width, height, insets);
+        assert.ok(settings.some((c) => c.name === 'VIBRATION ON'), 'the settings offer to turn vibration off');
+        await tapAt(page, css(settings.find((c) => c.name === 'BACK').rect));
+
+        // The title's bottom-right corner button: the leaderboard.
+        const corners = title.filter((c) => c.op === 'button' && c.name === '').map((c) => css(c.rect));
+        await tapAt(page, corners.reduce((a, b) => (b.x > a.x ? b : a)));
+        await capture(page, `leaderboard-${name}`);
+        await page.tap(width / 2, height / 2); // closes it
+        await sleep(700);
+
+        await page.tap(width / 2, height * 0.45);
+        await untilState(page, 'a game', (s) => s.scene === Scene.Game, 60);
+        // A page that loses focus pauses: no QUIT, a page cannot end itself.
+        await page.evaluate("window.dispatchEvent(new Event('blur'))");
+        await waitFor('the pause menu', async () =>
+          (await screenOf(page)).controls.some((c) => c.name === 'RESUME'), 60000);
+        await capture(page, `pause-${name}`);
+        const pause = await checkControls(page, 'pause', width, height, insets);
+        assert.deepEqual(pause.map((c) => c.name), ['RESUME', 'SETTINGS', 'RESTART', 'TITLE']);
+        await tapAt(page, css(pause.find((c) => c.name === 'RESUME').rect));
+        await untilState(page, 'the start', (s) => s.state.Started, 60);
+        await capture(page, `game-${name}`);
+        await checkControls(page, 'game', width, height, insets);
+
+        // The game's bot plays a short game to its end: both lives lost.
+        const over = await playByBot(page, served.address, `game-bot-${name}`);
+        assert.ok(over.state.ShowGameOverGUI);
+        const buzzes = await page.evaluate('kelpiraBuzzes');
+        assert.ok(buzzes.filter((ms) => ms === 120).length >= 2, `a buzz for each life lost: ${buzzes}`);
+        await sleep(7000); // the house advert that a game over may bring closes by itself
+        await capture(page, `game-over-${name}`);
+        await checkControls(page, 'game over', width, height, insets);
+        assert.deepEqual(gameErrors(page), []);
+      }));
+  }
+});
