@@ -27,8 +27,8 @@ async function phone(browser, width, height, insets) {
 
 const screenOf = async (page) => JSON.parse(await page.evaluate('UTF8ToString(Module._kelpira_screen())'));
 
-// CSS pixels of a rectangle the game gives in its own pixels.
-const css = ([x, y, width, height]) => ({ x: x / Density, y: y / Density, width: width / Density, height: height / Density });
+// CSS pixels of a rectangle the game gives in its own pixels, `scale` of them a CSS pixel.
+const css = ([x, y, width, height], scale) => ({ x: x / scale, y: y / scale, width: width / scale, height: height / scale });
 
 function expectInside(what, rect, safe, width, height) {
   const slack = 0.5;
@@ -43,7 +43,7 @@ async function checkControls(page, screenName, width, height, safe) {
   const screen = await screenOf(page);
   const controls = screen.controls.filter((c) => c.op === 'button' || ['gear', 'life'].includes(c.name));
   for (const control of controls) {
-    const rect = css(control.rect);
+    const rect = css(control.rect, screen.pointScale);
     expectInside(`${screenName}: ${control.op} "${control.name}"`, rect, safe, width, height);
     if (control.name !== 'life')
       assert.ok(rect.width >= Finger - 0.5 && rect.height >= Finger - 0.5,
@@ -71,9 +71,14 @@ describe('a phone', { concurrency: true }, () => {
         await page.open(served.address);
         await untilState(page, 'the splash', (s) => s.scene === Scene.Splash, 120);
 
+        // The drawing buffer stops at about a megapixel: fewer game pixels a CSS pixel than the density.
         const screen = await screenOf(page);
-        assert.deepEqual([screen.width, screen.height, screen.pointScale], [width * Density, height * Density, Density]);
-        assert.deepEqual(screen.safeArea.map((v) => v / Density), [insets.left, insets.top, insets.right, insets.bottom],
+        const scale = screen.pointScale;
+        assert.ok(scale > 1 && scale < Density, `${scale} game pixels a CSS pixel`);
+        assert.ok(Math.abs(screen.width - width * scale) <= 1 && Math.abs(screen.height - height * scale) <= 1,
+          `${screen.width}x${screen.height} game pixels for ${width}x${height} CSS pixels at ${scale}`);
+        assert.ok(screen.width * screen.height <= 1.01e6, `a ${screen.width}x${screen.height} drawing buffer`);
+        assert.deepEqual(screen.safeArea.map((v) => Math.round(v / scale)), [insets.left, insets.top, insets.right, insets.bottom],
           'the page gives the game its safe-area insets');
         const button = await page.evaluate(
           "JSON.parse(JSON.stringify(document.getElementById('fullscreen').getBoundingClientRect()))");
@@ -87,14 +92,14 @@ describe('a phone', { concurrency: true }, () => {
         await capture(page, `title-${name}`);
         const title = await checkControls(page, 'title', width, height, insets);
 
-        await tapAt(page, css(title.find((c) => c.name === 'gear').rect));
+        await tapAt(page, css(title.find((c) => c.name === 'gear').rect, scale));
         await capture(page, `settings-${name}`);
         const settings = await checkControls(page, 'settings', width, height, insets);
         assert.ok(settings.some((c) => c.name === 'VIBRATION ON'), 'the settings offer to turn vibration off');
-        await tapAt(page, css(settings.find((c) => c.name === 'BACK').rect));
+        await tapAt(page, css(settings.find((c) => c.name === 'BACK').rect, scale));
 
         // The title's bottom-right corner button: the leaderboard.
-        const corners = title.filter((c) => c.op === 'button' && c.name === '').map((c) => css(c.rect));
+        const corners = title.filter((c) => c.op === 'button' && c.name === '').map((c) => css(c.rect, scale));
         await tapAt(page, corners.reduce((a, b) => (b.x > a.x ? b : a)));
         await capture(page, `leaderboard-${name}`);
         await page.tap(width / 2, height / 2); // closes it
@@ -109,7 +114,7 @@ describe('a phone', { concurrency: true }, () => {
         await capture(page, `pause-${name}`);
         const pause = await checkControls(page, 'pause', width, height, insets);
         assert.deepEqual(pause.map((c) => c.name), ['RESUME', 'SETTINGS', 'RESTART', 'TITLE']);
-        await tapAt(page, css(pause.find((c) => c.name === 'RESUME').rect));
+        await tapAt(page, css(pause.find((c) => c.name === 'RESUME').rect, scale));
         await untilState(page, 'the start', (s) => s.state.Started, 60);
         await capture(page, `game-${name}`);
         await checkControls(page, 'game', width, height, insets);
