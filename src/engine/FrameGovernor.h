@@ -41,7 +41,6 @@ class FrameGovernor {
 
     void SetMode(SmoothEdgesMode value);
     void SetBudget(double seconds) { budget = seconds; }
-    SmoothEdgesMode Mode() const { return mode; }
     // One frame's cost, ending at `now` on any steady clock; true when the quality changed.
     bool Observe(double now, double frameSeconds);
     SceneQuality Quality() const;
