@@ -96,10 +96,12 @@ class Frame {
 
     // Every button at least a finger's reach across and high.
     void ExpectFingerSized(float side) const {
-        for (const GuiCall& call : calls)
-            if (call.op == GuiCall::Op::Button)
+        for (const GuiCall& call : calls) {
+            if (call.op == GuiCall::Op::Button) {
                 EXPECT_TRUE(call.rect.width >= side - 0.5f && call.rect.height >= side - 0.5f)
                     << name << ": " << Describe(call) << " is smaller than " << side;
+            }
+        }
     }
 
     // Every button, and the images of these names, inside the rectangle.
@@ -108,9 +110,10 @@ class Frame {
             bool control = call.op == GuiCall::Op::Button ||
                            (call.texture &&
                             std::find(images.begin(), images.end(), call.texture->Name()) != images.end());
-            if (control)
+            if (control) {
                 EXPECT_TRUE(Inside(call.rect, area))
                     << name << ": " << Describe(call) << " leaves the safe area";
+            }
         }
     }
 
@@ -129,9 +132,11 @@ class Frame {
 
     // Every text at least this font size.
     void ExpectLegible(int size) const {
-        for (const GuiCall& call : calls)
-            if (call.op != GuiCall::Op::Texture && !call.text.empty())
+        for (const GuiCall& call : calls) {
+            if (call.op != GuiCall::Op::Texture && !call.text.empty()) {
                 EXPECT_GE(call.fontSize, size) << name << ": " << Describe(call);
+            }
+        }
     }
 
     // Every text drawn, one after another.
@@ -204,7 +209,9 @@ class App {
         ResetGameWideFields();
         world.Backend().SetTouchFirst(device.touch);
         world.Backend().SetCanQuit(device.canQuit);
-        InstallGame(world.Engine(), Options{.touch = device.touch});
+        Options options;
+        options.touch = device.touch;
+        InstallGame(world.Engine(), options);
     }
 
     void VisitEveryScreen() {
