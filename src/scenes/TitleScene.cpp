@@ -12,7 +12,14 @@
 #include "screens/SettingsScreen.h"
 #include "screens/VersionNumberScript.h"
 
+#include <cmath>
+
 namespace {
+constexpr float TitleFieldOfView = 90;
+constexpr float TitleCameraPitch = 7.5f; // degrees down
+// The tangent of half the width a 65 degree view shows on a 16:9 screen.
+const float UprightTitleHalfWidth = std::tan(glm::radians(65.0f / 2)) * 16 / 9;
+
 // Made once: the colours the showcase sets on them stay for the whole run.
 struct ShowcaseMaterials {
     std::shared_ptr<Material> solid = std::make_shared<Material>(Shader::Lit, "MeteoriteStart");
@@ -58,10 +65,14 @@ void BuildTitleScene(World& world) {
     GameObject& camera = world.Create("Title Camera");
     camera.SetTag("MainCamera");
     camera.GetTransform().SetPosition({0, 0, -30});
+    // The view is 90 degrees high and looks a little down, so that sideways the showcase and its
+    // ring fit between the title above and the play prompt below. Upright it keeps the width that
+    // a 65 degree view shows on a 16:9 screen, which the screen's width leaves room for.
+    camera.GetTransform().SetEulerAngles({TitleCameraPitch, 0, 0});
     auto& view = camera.Add<Camera>();
     view.backgroundColor = colors::Red;
-    // Upright, the showcase and its ring keep the size a 16:9 screen gives them, clear of the texts.
-    view.keepWidthOfAspect = 16.0f / 9;
+    view.fieldOfView = TitleFieldOfView;
+    view.keepWidthOfAspect = UprightTitleHalfWidth / std::tan(glm::radians(TitleFieldOfView / 2));
 
     GameObject& meteorite = BuildShowcaseMeteorite(world);
     AddTitleRings(world);

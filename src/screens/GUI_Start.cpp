@@ -41,7 +41,8 @@ void GUI_Start::OnGui() {
     ScreenLayout layout = Layout();
     ComputeBands(layout);
     DrawVersionAndCredits(layout);
-    DrawText(*MyStyleCenter, GuiPosition3, "KELPIRA", layout.FontSize(fontsize::Title), TextAndIconColor);
+    // In band 2, leaving the showcase and its ring room between the title and the play prompt.
+    DrawText(*MyStyleCenter, GuiPosition2, "KELPIRA", layout.FontSize(fontsize::Title), TextAndIconColor);
 
     const std::string playText = "TAP TO PLAY";
     int playSize = FittedFontSize(playText, layout.FontSize(fontsize::Large), GuiPosition5.width);

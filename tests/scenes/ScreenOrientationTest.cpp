@@ -475,9 +475,10 @@ TEST(TouchScreens, ControlsAndLivesStayInsideTheSafeArea) {
     }
 }
 
-TEST(TouchScreens, TheUprightTitlesTextsStayClearOfTheRockAndItsRing) {
+TEST(TouchScreens, TheTitlesTextsStayClearOfTheRockAndItsRingUprightAndSideways) {
     for (ScreenSize size :
-         {ScreenSize{390, 844, 1, {}, true}, ScreenSize{720, 1280}, ScreenSize{1170, 2532, 3, {}, true}}) {
+         {ScreenSize{390, 844, 1, {}, true}, ScreenSize{720, 1280}, ScreenSize{1170, 2532, 3, {}, true},
+          ScreenSize{844, 390, 1, {}, true}, ScreenSize{1280, 720}, ScreenSize{2532, 1170, 3, {}, true}}) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         App app(size, Page);
         app.VisitEveryScreen();
@@ -487,6 +488,7 @@ TEST(TouchScreens, TheUprightTitlesTextsStayClearOfTheRockAndItsRing) {
             const Frame& title = app.Taken("title in mode " + std::to_string(mode));
             title.ExpectTextsClearOf(rock, "the rock");
             title.ExpectTextsClearOf(ring, "the ring");
+            title.ExpectNoOverlap();
         }
     }
 }

@@ -118,7 +118,7 @@ TEST_F(TitleScreen, DrawsVersionTitleAndPlayButtonInTheirBandsAndSizes) {
     };
     const Expected texts[] = {
         {"V2.1 (14) · credits\nSECOND LINE", GuiCall::Op::Label, {0, 0, 1920, 154}, 32},
-        {"KELPIRA", GuiCall::Op::Label, {0, 308, 1920, 154}, 144},
+        {"KELPIRA", GuiCall::Op::Label, {0, 154, 1920, 154}, 144},
         {"TAP TO PLAY", GuiCall::Op::Button, {0, 616, 1920, 154}, 96},
     };
     for (const Expected& e : texts) {
@@ -269,7 +269,7 @@ TEST_F(TitleScreen, FollowsAChangeOfScreenSizeAtOnce) {
     world.Frames(1);
     auto titleText = WithText(Calls(), "KELPIRA");
     ASSERT_EQ(titleText.size(), 1u);
-    EXPECT_EQ(titleText[0].rect, (Rect{0, 204, 1280, 102}));
+    EXPECT_EQ(titleText[0].rect, (Rect{0, 102, 1280, 102}));
     EXPECT_EQ(titleText[0].fontSize, 96);
     EXPECT_EQ(Drawing(Calls(), leaderboard).at(0).rect, (Rect{1160, 600, 120, 120}));
 }
