@@ -4,7 +4,7 @@
 // life lost. Screenshots of each screen go to $KELPIRA_CAPTURES when it is set.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { sleep, waitFor } from './devtools.mjs';
+import { waitFor } from './devtools.mjs';
 import { capture, gameErrors, playByBot, Scene, servedPage, untilState, withBrowser } from './play.mjs';
 
 const served = servedPage();
@@ -26,6 +26,30 @@ async function phone(browser, width, height, insets) {
 }
 
 const screenOf = async (page) => JSON.parse(await page.evaluate('UTF8ToString(Module._kelpira_screen())'));
+
+// The screens a tap leads to, told apart by what the page reports the last frame drew.
+const drew = (screen, name) => (screen.controls ?? []).some((c) => c.name === name);
+const Shows = {
+  title: (s) => drew(s, 'gear') && !drew(s, 'BACK') && !drew(s, 'leaderboard backdrop'),
+  settings: (s) => drew(s, 'BACK') && drew(s, 'VIBRATION ON'),
+  leaderboard: (s) => drew(s, 'leaderboard backdrop'),
+  pause: (s) => drew(s, 'RESUME'),
+  game: (s) => drew(s, 'life') && !drew(s, 'RESUME'),
+  advert: (s) => drew(s, 'house card'),
+  gameOver: (s) => !drew(s, 'house card'),
+};
+
+// Waits for the page to show the screen `what` (a name of Shows); what it reported then. A busy
+// machine may take seconds to draw the frame a tap leads to.
+const untilScreen = (page, what) => {
+  let last = null;
+  return waitFor(`the ${what}`, async () => {
+    last = await screenOf(page);
+    return Shows[what](last) ? last : null;
+  }, 60000).catch((error) => {
+    throw new Error(`${error.message}; the page drew ${JSON.stringify(last?.controls?.map((c) => c.name))}`);
+  });
+};
 
 // CSS pixels of a rectangle the game gives in its own pixels, `scale` of them a CSS pixel.
 const css = ([x, y, width, height], scale) => ({ x: x / scale, y: y / scale, width: width / scale, height: height / scale });
@@ -52,9 +76,10 @@ async function checkControls(page, screenName, width, height, safe) {
   return controls;
 }
 
-async function tapAt(page, rect) {
+// Taps the middle of a rectangle of CSS pixels, then waits for the screen the tap leads to.
+async function tapAt(page, rect, leadsTo) {
   await page.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
-  await sleep(700);
+  return untilScreen(page, leadsTo);
 }
 
 const sizes = [
@@ -88,33 +113,31 @@ describe('a phone', { concurrency: true }, () => {
         await page.tap(width / 2, height / 2); // past the notice
         await page.tap(width / 2, height / 2);
         await untilState(page, 'the title', (s) => s.scene === Scene.Title, 60);
-        await sleep(1500);
+        await untilScreen(page, 'title');
         await capture(page, `title-${name}`);
         const title = await checkControls(page, 'title', width, height, insets);
 
-        await tapAt(page, css(title.find((c) => c.name === 'gear').rect, scale));
+        await tapAt(page, css(title.find((c) => c.name === 'gear').rect, scale), 'settings');
         await capture(page, `settings-${name}`);
         const settings = await checkControls(page, 'settings', width, height, insets);
         assert.ok(settings.some((c) => c.name === 'VIBRATION ON'), 'the settings offer to turn vibration off');
-        await tapAt(page, css(settings.find((c) => c.name === 'BACK').rect, scale));
+        await tapAt(page, css(settings.find((c) => c.name === 'BACK').rect, scale), 'title');
 
         // The title's bottom-right corner button: the leaderboard.
         const corners = title.filter((c) => c.op === 'button' && c.name === '').map((c) => css(c.rect, scale));
-        await tapAt(page, corners.reduce((a, b) => (b.x > a.x ? b : a)));
+        await tapAt(page, corners.reduce((a, b) => (b.x > a.x ? b : a)), 'leaderboard');
         await capture(page, `leaderboard-${name}`);
-        await page.tap(width / 2, height / 2); // closes it
-        await sleep(700);
+        await tapAt(page, { x: 0, y: 0, width, height }, 'title'); // closes it
 
         await page.tap(width / 2, height * 0.45);
         await untilState(page, 'a game', (s) => s.scene === Scene.Game, 60);
         // A page that loses focus pauses: no QUIT, a page cannot end itself.
         await page.evaluate("window.dispatchEvent(new Event('blur'))");
-        await waitFor('the pause menu', async () =>
-          (await screenOf(page)).controls.some((c) => c.name === 'RESUME'), 60000);
+        await untilScreen(page, 'pause');
         await capture(page, `pause-${name}`);
         const pause = await checkControls(page, 'pause', width, height, insets);
         assert.deepEqual(pause.map((c) => c.name), ['RESUME', 'SETTINGS', 'RESTART', 'TITLE']);
-        await tapAt(page, css(pause.find((c) => c.name === 'RESUME').rect, scale));
+        await tapAt(page, css(pause.find((c) => c.name === 'RESUME').rect, scale), 'game');
         await untilState(page, 'the start', (s) => s.state.Started, 60);
         await capture(page, `game-${name}`);
         await checkControls(page, 'game', width, height, insets);
@@ -124,7 +147,9 @@ describe('a phone', { concurrency: true }, () => {
         assert.ok(over.state.ShowGameOverGUI);
         const buzzes = await page.evaluate('kelpiraBuzzes');
         assert.ok(buzzes.filter((ms) => ms === 120).length >= 2, `a buzz for each life lost: ${buzzes}`);
-        await sleep(7000); // the house advert that a game over may bring closes by itself
+        // Every game over brings the house advert, which closes by itself.
+        await untilScreen(page, 'advert');
+        await untilScreen(page, 'gameOver');
         await capture(page, `game-over-${name}`);
         await checkControls(page, 'game over', width, height, insets);
         assert.deepEqual(gameErrors(page), []);
