@@ -28,11 +28,15 @@
 #include <string>
 
 struct ServiceSettings {
+    // A report with its replay: a long game's replay in base64 with room to spare. The game sends
+    // replays whether or not this service plays them.
+    static constexpr size_t MaxReportBytes = 256 << 10;
+
     std::string redisHost = "127.0.0.1";
     int redisPort = 6379;
     std::string redisPassword; // sent by AUTH when set; never logged
     GuardSettings guard;
-    HttpServerSettings http;
+    HttpServerSettings http{.maxBodyBytes = MaxReportBytes};
     TrustedProxies trustedProxies; // none: every request's client is its TCP peer
     BoardCatalog boards = BoardCatalog::Single("CgkI8KelpiraHighSc");
     std::string accessLog = "off"; // as AccessLog::Open takes it

@@ -34,9 +34,6 @@ const char* Usage() {
            "  --verify-replays   count a report only once a kelpira-verify worker has played its replay\n";
 }
 
-// A report with its replay: a long game's replay in base64 with room to spare.
-constexpr size_t MaxReportBytes = 256 << 10;
-
 struct Arguments {
     std::string listenHost = "127.0.0.1";
     int listenPort = 8080;
@@ -92,8 +89,6 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             return std::nullopt;
         if (option == "--verify-replays") {
             arguments.service.verifyReplays = true;
-            arguments.service.http.maxBodyBytes =
-                std::max(arguments.service.http.maxBodyBytes, MaxReportBytes);
             continue;
         }
         if (i + 1 >= argc) {

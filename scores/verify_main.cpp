@@ -103,7 +103,6 @@ void Work(const Arguments& arguments) {
                     continue;
                 }
                 verdict = {false, "no board " + job->board + " here"};
-                continue;
             }
             queue.Refuse(*job, verdict.reason);
             std::printf("kelpira-verify: refused %s: %s\n", job->key.c_str(), verdict.reason.c_str());

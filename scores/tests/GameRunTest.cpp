@@ -2,10 +2,17 @@
 // once stays chosen, and a service that trickles its answers holds neither the game nor its exit.
 #include "FakeServer.h"
 #include "ServiceHarness.h"
+#include "VerificationQueue.h"
+#include "app/Replay.h"
 #include "support/Run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <thread>
 
 namespace {
 using namespace std::chrono_literals;
@@ -29,7 +36,78 @@ std::vector<std::string> ReportKeys(const std::vector<std::string>& requests) {
     }
     return keys;
 }
+
+struct KeptReport {
+    std::string state, reason, replay;
+    int64_t score = 0;
+};
+
+// Every report the verifying service was given, by key, once none is pending any more.
+std::map<std::string, KeptReport> DecidedReports(RedisServer& redis) {
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    std::map<std::string, KeptReport> reports;
+    bool pending = true;
+    while (pending && std::chrono::steady_clock::now() < deadline) {
+        pending = false;
+        RedisReply keys = redis.Run({"KEYS", "verify:report:*"});
+        for (size_t i = 0; i < keys.Size(); ++i) {
+            RedisReply fields =
+                redis.Run({"HMGET", keys.Element(i).Text(), "state", "reason", "replay", "score"});
+            KeptReport& report = reports[keys.Element(i).Text()];
+            report = {fields.Element(0).Text(), fields.Element(1).Text(), fields.Element(2).Text(),
+                      std::stoll(fields.Element(3).Text())};
+            pending = pending || report.state == "pending";
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return reports;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 } // namespace
+
+TEST(GameRuns, TheBotsGamesReachAVerifyingServiceWithTheirReplaysAndAreCountedOncePlayed) {
+    RedisServer redis;
+    ServiceProcess service(redis.Port(), {"--verify-replays", "--player-rate", "100000"});
+    ChildProcess verifier({KELPIRA_VERIFY_BINARY, "--redis", "127.0.0.1:" + std::to_string(redis.Port())});
+    TempFolder folder("kelpira-verified");
+    const std::string firstGame = folder.File("first.rpl");
+
+    RunResult run =
+        RunGame("--headless --scene 2 --seed 5 --autoplay --short-games --seconds 300 --data-dir " +
+                    folder.Path().string() + " --save-replay " + firstGame +
+                    " --scores-url http://127.0.0.1:" + std::to_string(service.Port()),
+                Runner);
+    ASSERT_EQ(run.exitStatus, 0) << run.output; // a game ended: its replay was saved
+
+    std::map<std::string, KeptReport> reports = DecidedReports(redis);
+    ASSERT_GE(reports.size(), 2u) << run.output;
+    int64_t best = 0;
+    for (const auto& [key, report] : reports) {
+        EXPECT_EQ(report.state, "counted") << key << ": " << report.reason;
+        best = std::max(best, report.score);
+    }
+    // Each report carries its own game's replay: the first game's is among them, once.
+    const std::string first = FileBytes(firstGame);
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [&](const auto& report) { return report.second.replay == first; }),
+              1);
+
+    TestClient client(service.Port());
+    auto top = client.Get("/v1/boards/CgkI8KelpiraHighSc")["entries"];
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["score"], best);
+    auto fetched = client.http.Get("/v1/boards/CgkI8KelpiraHighSc/players/" +
+                                   top[0]["player"].get<std::string>() + "/replay");
+    ASSERT_TRUE(fetched);
+    std::string error;
+    std::optional<Replay> watched = Replay::Decode(fetched->body, error);
+    ASSERT_TRUE(watched) << error;
+    EXPECT_EQ(watched->result.score, best);
+}
 
 TEST(GameRuns, TheScoreServiceChosenOnceIsUsedByTheNextRunWithoutTheFlag) {
     RedisServer redis;

@@ -2,9 +2,13 @@
 // thread, the online board on the leaderboard screen.
 #include "ClientWorld.h"
 #include "ServiceHarness.h"
+#include "app/Replay.h"
+#include "clients/Store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 TEST(OnlineGameServices, AScoreMadeOfflineIsSentOnceWhenTheServiceComesBack) {
     RedisServer redis;
@@ -111,5 +115,78 @@ TEST(OnlineGameServices, ATokenTheServiceNoLongerKnowsMeansANewSignInAndTheScore
     auto top = http.Get(std::string("/v1/boards/") + Board)["entries"];
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0]["score"], 70);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(OnlineGameServices, AScoreGoesWithItsGamesReplayWhichTheOutboxKeepsUntilTheServiceHasPlayedIt) {
+    RedisServer redis;
+    ServiceSettings verifying;
+    verifying.redisPort = redis.Port();
+    verifying.verifyReplays = true;
+    InProcessService service(verifying);
+    std::string error;
+    std::optional<Replay> game = Replay::Load(std::string(KELPIRA_TEST_REPLAYS) + "/short-game.rpl", error);
+    ASSERT_TRUE(game) << error;
+    const std::string replay = game->Encode();
+    auto folder = FreshFolder("verified");
+    TestClient http(service.Port());
+    {
+        ClientWorld first(folder, service.Url());
+        first.world.Advance(game->result.gameTime + 1);
+        ASSERT_EQ(first.SignIn(), true);
+        std::optional<bool> answer;
+        // As the game does it: the score in the game's last frame, its replay once that frame is done.
+        first.services->ReportScore(game->result.score, Board, [&](bool reported) { answer = reported; });
+        first.services->AttachReplay(replay);
+        first.Settle();
+        EXPECT_FALSE(answer) << "a score the service holds is neither reported nor failed";
+        EXPECT_EQ(first.services->ScoresWaiting(), 1u);
+        EXPECT_TRUE(first.Warnings().empty()) << first.Warnings().front();
+    } // the game quits before any verifier has played it
+    EXPECT_TRUE(http.Get(std::string("/v1/boards/") + Board)["entries"].empty());
+
+    ChildProcess verifier({KELPIRA_VERIFY_BINARY, "--redis", "127.0.0.1:" + std::to_string(redis.Port())});
+    ClientWorld later(folder, service.Url());
+    ASSERT_EQ(later.SignIn(), true);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (later.services->ScoresWaiting() > 0 && std::chrono::steady_clock::now() < deadline) {
+        later.clock += OnlineGameServices::PendingRetrySeconds;
+        later.Settle();
+    }
+    EXPECT_EQ(later.services->ScoresWaiting(), 0u);
+    auto top = http.Get(std::string("/v1/boards/") + Board)["entries"];
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["score"], game->result.score);
+    auto fetched = http.http.Get(std::string("/v1/boards/") + Board + "/players/" +
+                                 top[0]["player"].get<std::string>() + "/replay");
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->body, replay) << "the outbox kept the replay's bytes as they were";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(OnlineGameServices, AScoreLeftInAnOutboxFromBeforeReplaysIsStillSent) {
+    RedisServer redis;
+    InProcessService service(redis.Port());
+    auto folder = FreshFolder("old-outbox");
+    {
+        TestWorld before;
+        ASSERT_TRUE(before.GetStore().Open(folder, before.GetLog()));
+        ASSERT_EQ(
+            sqlite3_exec(before.GetStore().Database(),
+                         ("CREATE TABLE score_outbox (idempotency_key TEXT PRIMARY KEY, service TEXT NOT "
+                          "NULL, leaderboard TEXT NOT NULL, score INTEGER NOT NULL, seconds REAL NOT NULL);"
+                          "INSERT INTO score_outbox VALUES ('01d', '" +
+                          service.Url() + "', '" + Board + "', 25, 60)")
+                             .c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+    }
+    ClientWorld later(folder, service.Url());
+    EXPECT_EQ(later.services->ScoresWaiting(), 1u);
+    ASSERT_EQ(later.SignIn(), true);
+    EXPECT_EQ(later.services->ScoresWaiting(), 0u);
+    auto top = TestClient(service.Port()).Get(std::string("/v1/boards/") + Board)["entries"];
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["score"], 25);
     std::filesystem::remove_all(folder);
 }

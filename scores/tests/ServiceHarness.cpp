@@ -155,8 +155,17 @@ bool ServiceProcess::TryStart() {
     return !ended && !process.HasEnded();
 }
 
+namespace {
+ServiceSettings OverRedis(int redisPort, GuardSettings guard) {
+    ServiceSettings settings;
+    settings.redisPort = redisPort;
+    settings.guard = guard;
+    return settings;
+}
+} // namespace
+
 InProcessService::InProcessService(int redisPort, GuardSettings guard, int port)
-    : InProcessService(ServiceSettings{"127.0.0.1", redisPort, {}, guard, {}, {}}, port) {}
+    : InProcessService(OverRedis(redisPort, guard), port) {}
 
 InProcessService::InProcessService(const ServiceSettings& settings, int port)
     : clock(1798761600), // 2027-01-01, a Friday

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 
 // A prepared statement that finalises itself; empty when there is no database or the SQL fails.
 class SqlStatement {
@@ -17,6 +18,11 @@ class SqlStatement {
     explicit operator bool() const { return handle != nullptr; }
     SqlStatement& Bind(int index, const std::string& text) {
         sqlite3_bind_text(handle, index, text.c_str(), -1, SQLITE_TRANSIENT);
+        return *this;
+    }
+    // Bytes that may hold zeros (a replay), kept as they are.
+    SqlStatement& BindBytes(int index, std::string_view bytes) {
+        sqlite3_bind_blob(handle, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         return *this;
     }
     SqlStatement& Bind(int index, double value) {
@@ -36,6 +42,10 @@ class SqlStatement {
     std::string Text(int column) const {
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
         return text ? text : "";
+    }
+    std::string Bytes(int column) const {
+        auto* bytes = static_cast<const char*>(sqlite3_column_blob(handle, column));
+        return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(handle, column))) : "";
     }
     int64_t Integer(int column) const { return sqlite3_column_int64(handle, column); }
     double Real(int column) const { return sqlite3_column_double(handle, column); }

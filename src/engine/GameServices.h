@@ -27,4 +27,7 @@ class GameServicesClient {
     virtual void ReportScore(int64_t score, const std::string& leaderboardId,
                              std::function<void(bool reported)> done) = 0;
     virtual void ShowLeaderboard() = 0;
+    // The replay of the game whose score was reported last, once the game's last frame is done:
+    // it goes with that score to a service that plays reports before counting them.
+    virtual void AttachReplay(std::string /*replay*/) {}
 };

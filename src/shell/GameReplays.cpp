@@ -1,6 +1,8 @@
 #include "shell/GameReplays.h"
 
+#include "app/Replay.h"
 #include "craft/ControlScript.h"
+#include "engine/GameServices.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
 #include "rules/StoredSettings.h"
@@ -45,6 +47,10 @@ ReplayRules GameReplayRules(bool keyboardControl) {
         .score = [](const World&) { return ScoringScript::Score; },
         .gates = [](const World&) { return ScoringScript::ClearedWaypoints; },
         .frameState = FrameState,
-        .finished = nullptr,
+        .finished =
+            [](World& world, const Replay& replay) {
+                if (GameServicesClient* services = world.GameServices())
+                    services->AttachReplay(replay.Encode());
+            },
     };
 }

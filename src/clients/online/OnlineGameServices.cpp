@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 int64_t SystemSeconds() {
@@ -143,9 +144,10 @@ void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboa
                                      std::function<void(bool)> done) {
     lastLeaderboardId = leaderboardId;
     double seconds = world.GetClock().Now() - world.SceneLoadedAt();
-    PendingScore pending{score_protocol::RandomHex(16), leaderboardId, score, seconds};
+    PendingScore pending{score_protocol::RandomHex(16), leaderboardId, score, seconds, {}};
     if (!outbox.Add(pending) && activated)
         world.GetLog().Warning("game services: cannot store the score; it waits for this run only");
+    awaitingReplay = pending.key;
     // The first online report waits for the player's name.
     if (activated && !ChosenName()) {
         if (done)
@@ -165,8 +167,14 @@ void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboa
     if (done)
         reportCallbacks[pending.key] = std::move(done);
     // A new score is a moment to try again, even while the rounds wait longer.
-    if (!sending)
-        StartRound();
+    sendNextFrame = true;
+}
+
+void OnlineGameServices::AttachReplay(std::string replay) {
+    if (awaitingReplay.empty())
+        return;
+    outbox.AttachReplay(awaitingReplay, replay);
+    awaitingReplay.clear();
 }
 
 void OnlineGameServices::StartRound() {
@@ -193,11 +201,17 @@ void OnlineGameServices::SendNext() {
 void OnlineGameServices::Delivered(const PendingScore& score, Delivery delivery, const std::string& reason) {
     sending.reset();
     triedThisRound.insert(score.key);
-    Answer(score.key, delivery == Delivery::Counted);
+    if (delivery != Delivery::Pending)
+        Answer(score.key, delivery == Delivery::Counted);
     switch (delivery) {
     case Delivery::Counted:
         outbox.Remove(score.key);
         retryDelay = RetrySeconds;
+        SendNext();
+        break;
+    case Delivery::Pending:
+        // Not a failure: the wait does not grow, and the next score goes on.
+        nextRetry = std::min(nextRetry, now() + PendingRetrySeconds);
         SendNext();
         break;
     case Delivery::Refused:
@@ -243,6 +257,9 @@ void OnlineGameServices::OnFrame() {
     worker.Deliver();
     nameScreen.OnFrame();
     overlay.OnFrame();
+    awaitingReplay.clear(); // its game's last frame has passed
+    if (std::exchange(sendNextFrame, false) && player && !sending)
+        StartRound();
     if (!activated || sending || signingIn || now() < nextRetry)
         return;
     nextRetry = now() + retryDelay;

@@ -2,9 +2,10 @@
 // The game-services client for a score service: sign-in makes a player there once and keeps the
 // id and token in the store; every score goes into the outbox first and is sent with its
 // idempotency key until the service has counted it (or refused it in its own words), so none is
-// lost offline and none counted twice. The outbox is sent one score after another; the first that
-// does not get through ends the round, and the next round waits longer each time, up to
-// MaxRetrySeconds. The network is a worker's; callbacks and the store are the main thread's,
+// lost offline and none counted twice. A score goes with its game's replay; one the service holds
+// until it has played the replay stays in the outbox and is asked after again soon. The outbox is sent one
+// score after another; the first that does not get through ends the round, and the next round waits longer
+// each time, up to MaxRetrySeconds. The network is a worker's; callbacks and the store are the main thread's,
 // during a later frame. Dropping the client ends its network call under way at once.
 #include "clients/LeaderboardOverlay.h"
 #include "clients/PlayerNameOverlay.h"
@@ -40,6 +41,7 @@ class OnlineGameServices : public GameServicesClient {
     void ReportScore(int64_t score, const std::string& leaderboardId,
                      std::function<void(bool)> done) override;
     void ShowLeaderboard() override;
+    void AttachReplay(std::string replay) override;
 
     bool IsLeaderboardShown() const { return overlay.IsShown(); }
     bool IsNameScreenShown() const { return nameScreen.IsShown(); }
@@ -57,6 +59,8 @@ class OnlineGameServices : public GameServicesClient {
     // to while the service stays out of reach.
     static constexpr int64_t RetrySeconds = 15;
     static constexpr int64_t MaxRetrySeconds = 960;
+    // How soon a score the service holds until it has played its replay is asked after again.
+    static constexpr int64_t PendingRetrySeconds = 2;
 
     // The stored setting of the name the player gave.
     static constexpr const char* NameSetting = "PlayerName";
@@ -91,6 +95,9 @@ class OnlineGameServices : public GameServicesClient {
     std::optional<OnlinePlayer> player;
     bool signingIn = false;
     std::optional<std::string> sending; // idempotency key of the score on its way
+    // A new score is sent in the next frame, with the replay its game's last frame made.
+    std::string awaitingReplay;
+    bool sendNextFrame = false;
     std::set<std::string> triedThisRound;
     std::map<std::string, std::function<void(bool)>> reportCallbacks; // by idempotency key
     std::string lastLeaderboardId;

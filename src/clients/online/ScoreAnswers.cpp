@@ -72,6 +72,8 @@ Delivery ReadReportAnswer(const HttpOutcome& outcome, std::string& reason) {
     if (status == 200 && body->value("duplicate", json()).is_boolean() &&
         IsWhole(body->value("best", json())))
         return Delivery::Counted;
+    if (status == 202 && body->value("pending", json()) == true)
+        return Delivery::Pending;
     if (status == 200)
         reason = "an answer 200 without the score service's fields";
     // The score itself is what no game reaches: sent again, it would be refused again.

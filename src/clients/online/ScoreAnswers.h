@@ -20,6 +20,7 @@ struct PendingScore {
     std::string leaderboardId;
     int64_t score = 0;
     double seconds = 0; // play time of the game that scored it
+    std::string replay; // the game's replay, when it came; sent with the score
 };
 
 struct OnlineEntry {
@@ -31,6 +32,7 @@ struct OnlineEntry {
 
 enum class Delivery {
     Counted,       // the service has it (now, or from an earlier send of the same key)
+    Pending,       // the service keeps it until a verifier has played its replay: asked again soon
     Refused,       // the service said it will never count it
     UnknownPlayer, // the service does not know the player's token
     NotNow,        // anything else: kept, and sent again later

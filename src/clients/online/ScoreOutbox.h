@@ -1,7 +1,8 @@
 #pragma once
 // Scores waiting to reach the score service, kept in the store's database beside the settings
 // (in memory when the store is): a score is written here before it is sent and removed once the
-// service has counted it, so one made offline, or before a crash, is sent on a later run.
+// service has counted it, so one made offline, or before a crash, is sent on a later run. Each
+// keeps its game's replay, which the service plays before it counts the score.
 #include "clients/online/ScoresHttp.h"
 
 #include <string>
@@ -17,6 +18,8 @@ class ScoreOutbox {
     bool Open();
     // False when the score could only be kept in memory.
     bool Add(const PendingScore& score);
+    // The game's replay, to be sent with its score.
+    void AttachReplay(const std::string& key, const std::string& replay);
     void Remove(const std::string& key);
     // Oldest first.
     std::vector<PendingScore> Pending() const;

@@ -28,7 +28,10 @@ HttpOutcome ScoresHttp::SendSigned(const std::string& method, const OnlinePlayer
 }
 
 Delivery ScoresHttp::Report(const OnlinePlayer& player, const PendingScore& score, std::string& reason) {
-    std::string body = json{{"score", score.score}, {"seconds", score.seconds}, {"key", score.key}}.dump();
+    json fields{{"score", score.score}, {"seconds", score.seconds}, {"key", score.key}};
+    if (!score.replay.empty())
+        fields["replay"] = score_protocol::Base64(score.replay);
+    std::string body = fields.dump();
     return ReadReportAnswer(SendSigned("POST", player, "/v1/boards/" + score.leaderboardId + "/scores", body),
                             reason);
 }
