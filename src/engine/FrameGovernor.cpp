@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 // Frames right after a change pay for new render targets; they say nothing of the new level.
@@ -11,6 +12,8 @@ constexpr size_t SettlingFrames = 2;
 // when stepping down, so a step down goes far enough; left out when stepping up, so a step up is
 // never taken on hope.
 constexpr double FixedShareDown = 0.25;
+// The least share of the work a step down must save to be kept.
+constexpr double PaidShare = 0.9;
 
 // The renderer's cost grows with the samples it shades: a pixel at 4x costs about four at 1x.
 double Weight(const SceneQuality& quality) {
@@ -27,6 +30,8 @@ FrameGovernor::FrameGovernor(Measure measure, double budgetSeconds)
 void FrameGovernor::SetMode(SmoothEdgesMode value) {
     mode = value;
     level = 0;
+    floor = Levels.size() - 1;
+    costBeforeStepDown = 0;
     counted = 0;
     onTrial = false;
     probeWait = FirstProbeWait;
@@ -66,8 +71,10 @@ double FrameGovernor::Cost(size_t frames) {
 bool FrameGovernor::Decide(double now, double cost, bool wholeWindow) {
     if (now - lastChange < MinSecondsApart)
         return false;
+    if (TakeBackUnpaidStep(now, cost))
+        return true;
     if (cost > judge.lowerAbove * budget) {
-        if (level + 1 == Levels.size())
+        if (level >= floor)
             return false;
         if (onTrial)
             probeWait = std::min(probeWait * 2, LongestProbeWait);
@@ -97,11 +104,22 @@ double FrameGovernor::Predicted(double cost, size_t at, double fixedShare) const
     return cost * (fixedShare + (1 - fixedShare) * Weight(Levels[at]) / Weight(Levels[level]));
 }
 
+// Only work can tell whether a step paid; the first window after a step down judges it.
+bool FrameGovernor::TakeBackUnpaidStep(double now, double cost) {
+    double before = std::exchange(costBeforeStepDown, 0);
+    if (before == 0 || cost < PaidShare * before)
+        return false;
+    size_t above = steppedFrom;
+    StepTo(above, now, cost, "the smaller 3D scene did not save work");
+    floor = above;
+    return true;
+}
+
 // The first level below the current one whose frames should fit, or the lowest; without a
-// prediction, the next.
+// prediction, or from four samples (dropped before any pixel), the next.
 size_t FrameGovernor::FittingLevelBelow(double cost) const {
     size_t next = level + 1;
-    while (judge.predicts && next + 1 < Levels.size() &&
+    while (judge.predicts && level > 0 && next + 1 < Levels.size() && next < floor &&
            Predicted(cost, next, FixedShareDown) >= judge.fitsBelow * budget)
         ++next;
     return next;
@@ -109,6 +127,11 @@ size_t FrameGovernor::FittingLevelBelow(double cost) const {
 
 void FrameGovernor::StepTo(size_t next, double now, double cost, const char* why) {
     onTrial = next < level;
+    if (onTrial)
+        floor = Levels.size() - 1;
+    // A step to a smaller scene is judged by the work it saves; dropping samples always saves.
+    costBeforeStepDown = judge.predicts && next > level && level > 0 ? cost : 0;
+    steppedFrom = level;
     level = next;
     lastChange = now;
     counted = 0;

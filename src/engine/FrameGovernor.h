@@ -15,6 +15,9 @@ struct SceneQuality {
 // Trades the 3D scene's pixels for time. When frames miss their budget it first drops
 // multisampling, then draws the scene into a smaller target, going down at once as far as the
 // work it measured says; with headroom it steps back up. Steps are at least MinSecondsApart apart.
+// Scaling a smaller scene up costs a pass over the screen of its own, which on a software driver
+// can outweigh what the smaller scene saves: a step down that does not cut the measured work by
+// a tenth is taken back, and no lower level is tried until quality next goes up.
 // Where only intervals are measured, a missed refresh does not say by how much, so it steps down
 // one level at a time, and headroom cannot be seen, so it tries a step up after a quiet while; a
 // try that has to be taken back waits twice as long before the next, so the picture does not
@@ -59,12 +62,16 @@ class FrameGovernor {
     bool Decide(double now, double cost, bool wholeWindow);
     double Predicted(double cost, size_t at, double fixedShare) const;
     size_t FittingLevelBelow(double cost) const;
+    bool TakeBackUnpaidStep(double now, double cost);
     void StepTo(size_t next, double now, double cost, const char* why);
 
     Judge judge;
     double budget;
     SmoothEdgesMode mode = SmoothEdgesMode::Auto;
     size_t level = 0;
+    size_t floor = Levels.size() - 1; // the lowest level worth drawing at, as measured
+    size_t steppedFrom = 0;           // the level above the last step down, until it is judged
+    double costBeforeStepDown = 0;    // the work measured there
     std::array<double, WindowFrames> costs{};
     size_t counted = 0; // frames since the last change or window, settling ones included
     double lastChange = -1e9;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -17,13 +18,28 @@ struct GovernedRun {
     explicit GovernedRun(FrameGovernor::Measure measure) : governor(measure, Budget) {}
 
     void Frames(double seconds, double cost, double interval = 0) {
+        Frames(
+            seconds, [cost](SceneQuality) { return cost; }, interval);
+    }
+    void Frames(double seconds, const std::function<double(SceneQuality)>& cost, double interval = 0) {
         for (double end = now + seconds; now < end;) {
-            now += interval > 0 ? interval : cost;
-            if (governor.Observe(now, cost))
+            double frame = cost(Quality());
+            now += interval > 0 ? interval : frame;
+            if (governor.Observe(now, frame))
                 changes.push_back(now);
         }
     }
     SceneQuality Quality() const { return governor.Quality(); }
+};
+
+// A frame's work as a renderer spends it: a fixed part, the scene's samples, and a pass that
+// scales a smaller scene up to the screen.
+struct Drawing {
+    double fixed, perSample, scaleUp = 0;
+    double operator()(SceneQuality quality) const {
+        return fixed + perSample * quality.samples * quality.scale * quality.scale +
+               (quality.scale < 1 ? scaleUp : 0);
+    }
 };
 
 constexpr SceneQuality Full{4, 1.0f};
@@ -40,25 +56,41 @@ TEST(FrameGovernor, FastFramesKeepFourSamplesAtFullResolution) {
 
 TEST(FrameGovernor, SlowFramesDropSamplesFirstThenResolutionAtOnceAsFarAsTheyNeed) {
     struct Case {
-        double cost;
+        Drawing drawing;
         SceneQuality expected;
-    } cases[] = {{0.020, {1, 1.0f}}, {0.045, {1, 0.5f}}};
+    } cases[] = {{{0.004, 0.004}, {1, 1.0f}}, {{0.003, 0.020}, {1, 0.6f}}};
     for (const Case& c : cases) {
         GovernedRun run(FrameGovernor::Measure::Work);
-        run.Frames(12 * c.cost, c.cost);
-        EXPECT_EQ(run.Quality(), c.expected) << c.cost;
-        ASSERT_EQ(run.changes.size(), 1u) << c.cost;
-        EXPECT_LT(run.changes[0], 10.5 * c.cost) << "decided on the first few frames";
+        run.Frames(4, c.drawing);
+        EXPECT_EQ(run.Quality(), c.expected) << c.drawing.perSample;
+        EXPECT_LT(c.drawing(run.Quality()), Budget);
+        ASSERT_FALSE(run.changes.empty());
+        EXPECT_LT(run.changes[0], 10.5 * c.drawing({4, 1.0f})) << "decided on the first few frames";
+        EXPECT_EQ(run.changes.size(), c.expected.scale < 1 ? 2u : 1u) << c.drawing.perSample;
     }
+}
+
+// As on a software driver at a large size: scaling the scene up costs more than the smaller scene
+// saves, so the cheapest frame is one sample at full resolution.
+TEST(FrameGovernor, ASmallerSceneThatSavesNoWorkIsTakenBackAndNotTriedAgain) {
+    GovernedRun run(FrameGovernor::Measure::Work);
+    Drawing upscaleBound{0.006, 0.012, 0.012};
+    run.Frames(30, upscaleBound);
+    EXPECT_EQ(run.Quality(), (SceneQuality{1, 1.0f}));
+    EXPECT_EQ(run.changes.size(), 3u) << "four samples dropped, a smaller scene tried and taken back";
+    EXPECT_STREQ(run.governor.Reason(),
+                 "frame governor: 3D scene at 1 sample a pixel and 100% resolution (the smaller 3D scene "
+                 "did not save work: 23.9 ms against a 16.7 ms budget)");
 }
 
 TEST(FrameGovernor, HeadroomRaisesQualityStepByStepBackToFull) {
     GovernedRun run(FrameGovernor::Measure::Work);
-    run.Frames(1, 0.045);
+    run.Frames(4, Drawing{0.002, 0.030});
     ASSERT_EQ(run.Quality().scale, 0.5f);
+    size_t lowered = run.changes.size();
     run.Frames(30, 0.002);
     EXPECT_EQ(run.Quality(), Full);
-    EXPECT_EQ(run.changes.size(), FrameGovernor::Levels.size());
+    EXPECT_EQ(run.changes.size() - lowered, FrameGovernor::Levels.size() - 1) << "one level a step";
 }
 
 TEST(FrameGovernor, FramesNearTheBudgetAtAReducedLevelStayThere) {
