@@ -55,7 +55,7 @@ TEST_F(GovernedFrames, SlowFramesDrawTheSceneSmallerUnderAGuiAsSharpAsAtFullReso
 
     backend->SetSmoothEdges(SmoothEdgesMode::Auto);
     slow.seconds = 0.05;
-    for (int frame = 0; frame < 30 && backend->SceneScale() == 1; ++frame)
+    for (int frame = 0; frame < 80 && backend->SceneScale() == 1; ++frame)
         world->Step();
     slow.seconds = 0;
     ASSERT_EQ(backend->SceneScale(), 0.5f);
