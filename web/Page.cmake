@@ -1,9 +1,9 @@
 # The page: one HTML file, one .js, one .wasm and the data (the GUI font), linked into page/ of
 # the build folder, then published into KELPIRA_WEB_OUTPUT under names of their content, with the
-# manifest, the icons (from KELPIRA_WEB_ICONS when it holds any), the service worker and
-# compressed copies (web/publish.mjs).
+# manifest, the icons (web/icons), the service worker and compressed copies (web/publish.mjs).
 set(KELPIRA_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder of the served page")
-set(KELPIRA_WEB_ICONS "${CMAKE_SOURCE_DIR}/build/icons" CACHE PATH "Folder of the page's icons (icon-N.png)")
+# The icons the game drew (scripts/make-icons), icon-N.png for an N x N one.
+set(KELPIRA_WEB_ICONS "${CMAKE_SOURCE_DIR}/web/icons")
 set(KELPIRA_WEB_LINKED "${CMAKE_BINARY_DIR}/page")
 
 # The GL renderer and the OpenAL sound of the desktop backend: its files that include no SDL

@@ -36,13 +36,14 @@ for (const name of ['index.wasm', 'index.data']) {
 const script = readFileSync(join(from, 'index.js'));
 files['index.js'] = { name: publish(script, 'index', '.js'), size: script.length };
 
-// The icons (drawn by the game, when given) and the manifest that names them.
+// The icons (drawn by the game, when given) and the manifest that names them. Each fills its square
+// and keeps its picture inside the circle that a round mask leaves, so it serves as either kind.
 const iconFiles = icons && existsSync(icons) ? readdirSync(icons).filter((name) => name.endsWith('.png')).sort() : [];
 const manifest = JSON.parse(readFileSync(join(here, 'manifest.json'), 'utf8'));
 manifest.icons = iconFiles.map((icon) => {
   const size = /(\d+)\.png$/.exec(icon)?.[1];
   return { src: publish(readFileSync(join(icons, icon)), basename(icon, '.png'), '.png'), sizes: `${size}x${size}`,
-           type: 'image/png', purpose: 'any' };
+           type: 'image/png', purpose: 'any maskable' };
 });
 const manifestName = publish(Buffer.from(JSON.stringify(manifest, null, 2)), 'manifest', '.webmanifest');
 

@@ -12,6 +12,7 @@ void AddScenes(World& world, const SceneSettings& settings) {
     world.AddScene(scene::Splash, BuildSplashScene);
     world.AddScene(scene::Title, BuildTitleScene);
     world.AddScene(scene::Game, [settings](World& w) { BuildGameScene(w, settings); });
+    world.AddScene(scene::Icon, BuildIconScene);
 }
 
 void EnsureAppObject(World& world) {

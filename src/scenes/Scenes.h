@@ -13,6 +13,7 @@ namespace scene {
 inline constexpr int Splash = 0;
 inline constexpr int Title = 1;
 inline constexpr int Game = 2;
+inline constexpr int Icon = 3; // the page's icon: the title's rock and its ring, nothing else
 } // namespace scene
 
 // Registers the splash, title and game scenes and the templates they use.
@@ -21,6 +22,7 @@ void AddScenes(World& world, const SceneSettings& settings);
 void BuildSplashScene(World& world);
 void BuildTitleScene(World& world);
 void BuildGameScene(World& world, const SceneSettings& settings);
+void BuildIconScene(World& world);
 
 // The object that holds the app together (frame rate, sign-in, adverts), made by whichever scene
 // the run starts in and kept through every load.

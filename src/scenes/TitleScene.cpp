@@ -41,8 +41,9 @@ GameObject& BuildShowcaseMeteorite(World& world) {
     showcase.Material3 = materials.wire3;
     return meteorite;
 }
-// Two rings of rocks and one of streaks frame the showcase, far behind it.
-void AddTitleRings(World& world) {
+// Two rings of rocks and one of streaks frame the showcase, far behind it; the icon shows only
+// the streaks.
+void AddTitleRings(World& world, bool rocksToo) {
     static const ModeMaterials rocks = [] {
         ModeMaterials looks = MakeGameMaterials().meteoriteSpawned;
         looks[0]->SetColor("_Color", Color{0.55f, 0.1f, 0.1f, 1});
@@ -51,14 +52,29 @@ void AddTitleRings(World& world) {
     static const auto streaks = std::make_shared<Material>(Shader::Emissive, "TitleStreak");
     streaks->SetColor("_Color", colors::White);
     AddRingTemplates(world, rocks, streaks);
-    GameObject& rockRings = world.Create("Meteoroid Rings");
-    rockRings.GetTransform().SetPosition({0, 0, 160});
-    rockRings.Add<SpawnInCircleMeteoroids>().prefab = "Meteoroid";
+    if (rocksToo) {
+        GameObject& rockRings = world.Create("Meteoroid Rings");
+        rockRings.GetTransform().SetPosition({0, 0, 160});
+        rockRings.Add<SpawnInCircleMeteoroids>().prefab = "Meteoroid";
+    }
     GameObject& streakRing = world.Create("Streak Ring");
     streakRing.GetTransform().SetPosition({0, 0, 40});
     streakRing.Add<SpawnInCircleTrails>().prefab = "TrailPiece";
 }
 } // namespace
+
+void BuildIconScene(World& world) {
+    GameObject& camera = world.Create("Icon Camera");
+    camera.SetTag("MainCamera");
+    camera.GetTransform().SetPosition({0, 0, -30});
+    auto& view = camera.Add<Camera>();
+    view.backgroundColor = colors::Red;
+    // The streak ring (20 across, 70 ahead) two thirds of the icon across, its streaks inside the
+    // circle that a round mask keeps.
+    view.fieldOfView = 2 * glm::degrees(std::atan(20.0f / 70 / 0.68f));
+    BuildShowcaseMeteorite(world);
+    AddTitleRings(world, false);
+}
 
 void BuildTitleScene(World& world) {
     EnsureAppObject(world);
@@ -75,7 +91,7 @@ void BuildTitleScene(World& world) {
     view.keepWidthOfAspect = UprightTitleHalfWidth / std::tan(glm::radians(TitleFieldOfView / 2));
 
     GameObject& meteorite = BuildShowcaseMeteorite(world);
-    AddTitleRings(world);
+    AddTitleRings(world, true);
 
     GameObject& screen = world.Create("Title Screen");
     auto& version = screen.Add<VersionNumberScript>();
