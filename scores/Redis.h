@@ -1,7 +1,8 @@
 #pragma once
-// A hiredis connection with replies that free themselves, and a pool of them for the server's
-// threads. A connection that fails is dropped; the next lease opens a fresh one, so the service
-// comes back by itself once Redis does.
+// Connections to Redis with replies that free themselves, and a pool of them for the server's
+// threads. The service's data is on one server, on a cluster (ClusterConnection), or on the
+// primary that Sentinel names. A connection that fails is dropped; the next lease opens a fresh
+// one (asking Sentinel again), so the service comes back by itself once Redis does.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 struct redisContext;
 struct redisReply;
+class ClusterSlots;
 
 // Redis cannot be reached, or it answered with an error.
 class RedisError : public std::runtime_error {
@@ -38,34 +40,79 @@ class RedisReply {
 
 using RedisCommand = std::vector<std::string>;
 
+struct RedisAddress {
+    std::string host;
+    int port = 6379;
+    std::string Text() const { return host + ":" + std::to_string(port); }
+};
+
+// What the service talks to, however many servers that is.
 class RedisConnection {
   public:
-    // With a password, AUTH before anything else.
-    RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout,
-                    const std::string& password = {});
-    ~RedisConnection();
-    RedisConnection(const RedisConnection&) = delete;
-    RedisConnection& operator=(const RedisConnection&) = delete;
+    virtual ~RedisConnection() = default;
 
+    // All commands sent at once, the replies in order; error replies are returned, not thrown.
+    // Throws RedisError when the connection fails.
+    virtual std::vector<RedisReply> Pipeline(const std::vector<RedisCommand>& commands) = 0;
+    virtual bool IsBroken() const = 0;
     // Throws RedisError when the connection fails or Redis answers with an error.
     RedisReply Run(const RedisCommand& command);
-    // All commands sent at once, the replies in order; error replies are returned, not thrown.
-    std::vector<RedisReply> Pipeline(const std::vector<RedisCommand>& commands);
-    bool IsBroken() const { return broken; }
+    // Writes that must outlive the loss of the primary: in the same round trip, WAIT until as many
+    // replicas as this connection is to confirm have them. Throws RedisError when fewer did, as
+    // the write may then be lost: the caller's client sends it again.
+    std::vector<RedisReply> Confirmed(const std::vector<RedisCommand>& commands);
+    void ConfirmWith(int replicas, std::chrono::milliseconds timeout);
 
   private:
-    void Append(const RedisCommand& command);
-    RedisReply NextReply();
+    int confirmReplicas = 0;
+    std::chrono::milliseconds confirmTimeout{0};
+};
 
+// One server.
+class RedisNode : public RedisConnection {
+  public:
+    // With a password, AUTH before anything else.
+    RedisNode(const RedisAddress& address, std::chrono::milliseconds timeout,
+              const std::string& password = {});
+    RedisNode(const std::string& host, int port, std::chrono::milliseconds timeout,
+              const std::string& password = {})
+        : RedisNode(RedisAddress{host, port}, timeout, password) {}
+    ~RedisNode() override;
+    RedisNode(const RedisNode&) = delete;
+    RedisNode& operator=(const RedisNode&) = delete;
+
+    std::vector<RedisReply> Pipeline(const std::vector<RedisCommand>& commands) override;
+    bool IsBroken() const override { return broken; }
+    // A pipeline in halves, for commands spread over several servers.
+    void Send(const RedisCommand& command);
+    RedisReply Receive();
+
+  private:
     redisContext* context = nullptr;
     bool broken = false;
 };
 
+enum class RedisKind { Single, Cluster, Sentinel };
+
+// Where the data is: the server, the cluster's nodes to learn its slots from, or the sentinels.
+struct RedisTopology {
+    RedisKind kind = RedisKind::Single;
+    std::vector<RedisAddress> addresses;
+    std::string primaryName = "kelpira"; // the primary's name in Sentinel
+    // Writes wait for this many replicas to have them (Sentinel's primary has replicas).
+    int confirmReplicas = 0;
+    std::chrono::milliseconds confirmTimeout{1000};
+};
+
 class RedisPool {
   public:
+    RedisPool(RedisTopology topology, std::string password = {},
+              std::chrono::milliseconds timeout = std::chrono::seconds(2));
     RedisPool(std::string host, int port, std::string password = {},
               std::chrono::milliseconds timeout = std::chrono::seconds(2))
-        : host(std::move(host)), port(port), password(std::move(password)), timeout(timeout) {}
+        : RedisPool(RedisTopology{RedisKind::Single, {{std::move(host), port}}}, std::move(password),
+                    timeout) {}
+    ~RedisPool();
 
     class Lease {
       public:
@@ -85,12 +132,14 @@ class RedisPool {
     Lease Acquire();
 
   private:
+    std::unique_ptr<RedisConnection> Open();
+    RedisAddress PrimaryFromSentinels();
     void Return(std::unique_ptr<RedisConnection> connection);
 
-    std::string host;
-    int port;
+    RedisTopology topology;
     std::string password;
     std::chrono::milliseconds timeout;
+    std::unique_ptr<ClusterSlots> slots; // a cluster's
     std::mutex mutex;
     std::vector<std::unique_ptr<RedisConnection>> idle;
 };

@@ -27,11 +27,11 @@ RedisCommand RedisScript::Call(const std::vector<std::string>& keys,
 }
 
 RedisReply RedisScript::Run(RedisConnection& connection, RedisCommand call) const {
-    RedisReply reply = connection.Pipeline({call}).front();
+    RedisReply reply = connection.Confirmed({call}).front();
     if (reply.IsError() && reply.Text().rfind("NOSCRIPT", 0) == 0) {
         call[0] = "EVAL";
         call[1] = text;
-        return connection.Run(call);
+        reply = connection.Confirmed({call}).front();
     }
     if (reply.IsError())
         throw RedisError("redis: " + reply.Text());

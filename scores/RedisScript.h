@@ -12,7 +12,8 @@ class RedisScript {
 
     // The EVALSHA command of a call.
     RedisCommand Call(const std::vector<std::string>& keys, const std::vector<std::string>& arguments) const;
-    // Sends the call, and the text if Redis asks for it. Throws RedisError as RedisConnection::Run does.
+    // Sends the call, and the text if Redis asks for it; confirmed by the replicas the connection
+    // waits for. Throws RedisError as RedisConnection::Run does.
     RedisReply Run(RedisConnection& connection, RedisCommand call) const;
     const std::string& Text() const { return text; }
 

@@ -3,15 +3,27 @@
 #include "RedisScript.h"
 #include "clients/online/ScoreProtocol.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int64_t Minute = 60;
 constexpr int64_t Day = 86400;
 constexpr int64_t Week = 7 * Day;
 constexpr int64_t MondayOffset = 3 * Day; // the epoch fell on a Thursday
-constexpr const char* Names = "names";
-
 std::string PlayerKey(const std::string& player) {
     return "player:" + player;
+}
+
+// Names are split by the id's first digit, each part a hash of its own: a page of entries reads
+// a few hashes in one round trip, and on a cluster the parts spread over the nodes.
+std::string NamesKey(const std::string& player) {
+    return std::string("names:{") + (player.empty() ? '0' : player[0]) + "}";
+}
+
+// A board's keys share its hash tag, and so do the keys a report to it checks: on a cluster, one
+// node counts a report in one script call.
+std::string BoardTag(const std::string& board) {
+    return "{board:" + board + "}:";
 }
 
 int64_t LengthOf(Span span) {
@@ -21,8 +33,8 @@ int64_t LengthOf(Span span) {
 // The guard's counters and the report in one call: a report is one round trip, and a crash of
 // either process leaves it counted wholly or not at all; the idempotency key remembers the
 // outcome, so a resent report changes nothing.
-//   KEYS: idempotency, player, nonce, player's rate, address's rate, then the board's sets, the
-//         first of which gives the rank
+//   KEYS: idempotency, nonce, player's rate, address's rate, the board's counts of reports, then
+//         the board's sets, the first of which gives the rank
 //   ARGV: player, score, GT or LT, idempotency seconds, nonce seconds, player's limit, address's
 //         limit, then each set's seconds to live (0: for ever)
 const RedisScript ReportScript(R"lua(
@@ -35,9 +47,9 @@ local function rank(best)
   if ARGV[3] == 'GT' then return redis.call('ZCOUNT', KEYS[6], '(' .. best, '+inf') + 1 end
   return redis.call('ZCOUNT', KEYS[6], '-inf', '(' .. best) + 1
 end
-if over(KEYS[5], ARGV[7]) then return {429, 'too many requests from this address'} end
-if not redis.call('SET', KEYS[3], '1', 'NX', 'EX', ARGV[5]) then return {409, 'replayed request'} end
-if over(KEYS[4], ARGV[6]) then return {429, 'too many reports from this player'} end
+if over(KEYS[4], ARGV[7]) then return {429, 'too many requests from this address'} end
+if not redis.call('SET', KEYS[2], '1', 'NX', 'EX', ARGV[5]) then return {409, 'replayed request'} end
+if over(KEYS[3], ARGV[6]) then return {429, 'too many reports from this player'} end
 local seen = redis.call('GET', KEYS[1])
 if seen then return {200, 1, seen, rank(seen)} end
 for i = 6, #KEYS do
@@ -45,7 +57,7 @@ for i = 6, #KEYS do
   local seconds = tonumber(ARGV[i + 2])
   if seconds > 0 then redis.call('EXPIRE', KEYS[i], seconds) end
 end
-redis.call('HINCRBY', KEYS[2], 'reports', 1)
+redis.call('HINCRBY', KEYS[5], ARGV[1], 1)
 local best = redis.call('ZSCORE', KEYS[6], ARGV[1])
 redis.call('SET', KEYS[1], best, 'EX', ARGV[4])
 return {200, 0, best, rank(best)}
@@ -66,11 +78,11 @@ std::vector<Span> SpansOf(const BoardDefinition& board) {
 std::string ScoreBoards::KeyOf(const std::string& board, Span span, int64_t at) {
     switch (span) {
     case Span::AllTime:
-        return "board:" + board + ":all";
+        return BoardTag(board) + "all";
     case Span::Day:
-        return "board:" + board + ":day:" + std::to_string(at / Day);
+        return BoardTag(board) + "day:" + std::to_string(at / Day);
     case Span::Week:
-        return "board:" + board + ":week:" + std::to_string((at + MondayOffset) / Week);
+        return BoardTag(board) + "week:" + std::to_string((at + MondayOffset) / Week);
     }
     return {};
 }
@@ -87,6 +99,10 @@ int64_t ScoreBoards::SecondsLeft(Span span, int64_t at) {
     return 0;
 }
 
+std::string ScoreBoards::ReportsKey(const std::string& board) {
+    return BoardTag(board) + "reports";
+}
+
 std::string ScoreBoards::RateKey(const std::string& counter, int64_t at) {
     return "rate:" + counter + ":" + std::to_string(at / Minute);
 }
@@ -98,9 +114,9 @@ std::string ScoreBoards::KeyOf(const BoardDefinition& board, Period period) cons
 NewPlayer ScoreBoards::CreatePlayer(const std::string& name) {
     NewPlayer player{score_protocol::RandomHex(12), score_protocol::RandomHex(32), name};
     auto connection = redis.Acquire();
-    auto replies = connection->Pipeline({
+    auto replies = connection->Confirmed({
         {"HSET", PlayerKey(player.id), "token", player.token, "created", std::to_string(now())},
-        {"HSET", Names, player.id, player.name},
+        {"HSET", NamesKey(player.id), player.id, player.name},
     });
     for (const RedisReply& reply : replies)
         if (reply.IsError())
@@ -121,16 +137,20 @@ bool ScoreBoards::Rename(const std::string& player, const std::string& name, con
                                         std::to_string(checks.nonceSeconds)});
     if (first.IsNil())
         return false;
-    connection->Run({"HSET", Names, player, name});
+    RedisReply renamed = connection->Confirmed({{"HSET", NamesKey(player), player, name}}).front();
+    if (renamed.IsError())
+        throw RedisError("redis: " + renamed.Text());
     return true;
 }
 
 RedisCommand ScoreBoards::ReportCall(const BoardDefinition& board, const std::string& player, int64_t score,
                                      const std::string& idempotencyKey, const ReportChecks& checks,
                                      int64_t at) {
-    std::vector<std::string> keys{"report:" + player + ":" + idempotencyKey, PlayerKey(player),
-                                  "nonce:" + player + ":" + checks.nonce, RateKey("player:" + player, at),
-                                  RateKey("address:" + checks.address, at)};
+    std::string tag = BoardTag(board.id);
+    std::vector<std::string> keys{tag + "report:" + player + ":" + idempotencyKey,
+                                  tag + "nonce:" + player + ":" + checks.nonce,
+                                  tag + RateKey("player:" + player, at),
+                                  tag + RateKey("address:" + checks.address, at), ReportsKey(board.id)};
     std::vector<std::string> arguments{player,
                                        std::to_string(score),
                                        board.lowerIsBetter ? "LT" : "GT",
@@ -169,25 +189,33 @@ std::vector<BoardEntry> ScoreBoards::Range(RedisConnection& connection, const Bo
     RedisReply range = connection.Run({board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", key,
                                        std::to_string(start), std::to_string(stop), "WITHSCORES"});
     std::vector<BoardEntry> entries;
-    RedisCommand names{"HMGET", Names};
-    for (size_t i = 0; i + 1 < range.Size(); i += 2) {
+    for (size_t i = 0; i + 1 < range.Size(); i += 2)
         entries.push_back({0, range.Element(i).Text(), "", range.Element(i + 1).Integer()});
-        names.push_back(entries.back().player);
-    }
     if (entries.empty())
         return entries;
-    RedisReply found = connection.Run(names);
-    std::string first = std::to_string(entries[0].score);
-    // The first entry's rank counts the better scores before it, as a page may start among ties.
-    int64_t firstRank =
-        start == 0 ? 1
-                   : connection
-                             .Run(board.lowerIsBetter ? RedisCommand{"ZCOUNT", key, "-inf", "(" + first}
-                                                      : RedisCommand{"ZCOUNT", key, "(" + first, "+inf"})
-                             .Integer() +
-                         1;
+    // One HMGET for each part of the names the page touches, and the first entry's rank, which
+    // counts the better scores before it as a page may start among ties: one round trip.
+    std::vector<RedisCommand> reads;
+    std::vector<std::pair<size_t, size_t>> nameAt(entries.size()); // read, field
     for (size_t i = 0; i < entries.size(); ++i) {
-        entries[i].name = found.Element(i).Text();
+        std::string part = NamesKey(entries[i].player);
+        auto read =
+            std::find_if(reads.begin(), reads.end(), [&](const RedisCommand& c) { return c[1] == part; });
+        if (read == reads.end())
+            read = reads.insert(reads.end(), RedisCommand{"HMGET", part});
+        read->push_back(entries[i].player);
+        nameAt[i] = {static_cast<size_t>(read - reads.begin()), read->size() - 3};
+    }
+    std::string first = std::to_string(entries[0].score);
+    reads.push_back(board.lowerIsBetter ? RedisCommand{"ZCOUNT", key, "-inf", "(" + first}
+                                        : RedisCommand{"ZCOUNT", key, "(" + first, "+inf"});
+    std::vector<RedisReply> found = connection.Pipeline(reads);
+    for (const RedisReply& reply : found)
+        if (reply.IsError())
+            throw RedisError("redis: " + reply.Text());
+    int64_t firstRank = found.back().Integer() + 1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].name = found[nameAt[i].first].Element(nameAt[i].second).Text();
         bool tied = i > 0 && entries[i].score == entries[i - 1].score;
         entries[i].rank = i == 0 ? firstRank
                           : tied ? entries[i - 1].rank
@@ -219,9 +247,4 @@ std::optional<BoardEntry> ScoreBoards::EntryOf(const BoardDefinition& board, Per
     if (at - from >= static_cast<int64_t>(neighbours.size()))
         return std::nullopt; // gone between the two reads
     return neighbours[static_cast<size_t>(at - from)];
-}
-
-int64_t ScoreBoards::ReportsCounted(const std::string& player) {
-    RedisReply count = redis.Acquire()->Run({"HGET", PlayerKey(player), "reports"});
-    return count.IsNil() ? 0 : count.Integer();
 }

@@ -3,7 +3,9 @@
 // player's best as the score (ZADD GT, or LT for a board where lower is better): all time, the
 // UTC day and the week (from Monday); a day's and a week's set are kept until the end of the next
 // one, so that the last finished day and week stay readable. Players are a hash each with the
-// secret token; names are one hash for the whole service so that a page of entries is one read.
+// secret token; names are in a few hashes by the id's first digit, so that a page of entries is
+// one round trip. A board's keys, and those a report to it checks, share a hash tag: on a Redis
+// Cluster a board lives on one node, and the boards and names spread over the nodes.
 #include "BoardCatalog.h"
 #include "Redis.h"
 
@@ -37,6 +39,8 @@ struct BoardPage {
 };
 
 // The checks of a signed report that live in Redis, made in the same script call that counts it.
+// On a cluster, the limits a report checks count on the board's node: an address's reports to a
+// board count apart from its other requests.
 struct ReportChecks {
     std::string nonce;
     int64_t nonceSeconds = 0;
@@ -76,9 +80,6 @@ class ScoreBoards {
     // The player's entry, and up to `around` entries on either side of it.
     std::optional<BoardEntry> EntryOf(const BoardDefinition& board, Period period, const std::string& player,
                                       int around, std::vector<BoardEntry>& neighbours);
-    // How many reports a player has had counted (each idempotency key once).
-    int64_t ReportsCounted(const std::string& player);
-
     // A report as the script call that checks and counts it: what the load test also sends to
     // Redis alone.
     static RedisCommand ReportCall(const BoardDefinition& board, const std::string& player, int64_t score,
@@ -87,6 +88,8 @@ class ScoreBoards {
     static std::string KeyOf(const std::string& board, Span span, int64_t at);
     static int64_t SecondsLeft(Span span, int64_t at);
     static std::string RateKey(const std::string& counter, int64_t at);
+    // A hash of how many reports each player has had counted on the board (each idempotency key once).
+    static std::string ReportsKey(const std::string& board);
 
     static constexpr int64_t IdempotencyDays = 30;
 

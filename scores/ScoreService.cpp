@@ -101,6 +101,13 @@ std::vector<std::string> SegmentsOf(const std::string& path) {
     }
     return segments;
 }
+RedisTopology TopologyOf(const ServiceSettings& settings) {
+    RedisTopology topology = settings.redisTopology;
+    if (topology.kind == RedisKind::Single)
+        topology.addresses = {{settings.redisHost, settings.redisPort}};
+    return topology;
+}
+
 } // namespace
 
 // What a path names, and the one method it takes.
@@ -151,8 +158,8 @@ int64_t SystemSeconds() {
 
 ScoreService::ScoreService(const ServiceSettings& settings, WallClock now)
     : trustedProxies(settings.trustedProxies), catalog(settings.boards),
-      redis(settings.redisHost, settings.redisPort, settings.redisPassword), boards(redis, now),
-      verification(redis), verifyReplays(settings.verifyReplays), guard(redis, boards, settings.guard, now),
+      redis(TopologyOf(settings), settings.redisPassword), boards(redis, now), verification(redis),
+      verifyReplays(settings.verifyReplays), guard(redis, boards, settings.guard, now),
       server(
           settings.http, [this](const HttpRequest& request) { return Handle(request); },
           [](const HttpRequest& request) {

@@ -42,6 +42,8 @@ struct ServiceSettings {
     std::string accessLog = "off"; // as AccessLog::Open takes it
     // Reports carry their replays and are counted once a verifier has played them.
     bool verifyReplays = false;
+    // A cluster's nodes or the sentinels, in place of redisHost and redisPort.
+    RedisTopology redisTopology;
 };
 
 int64_t SystemSeconds();

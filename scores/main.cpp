@@ -19,9 +19,15 @@ const char* Usage() {
            "                      [--address-rate N] [--max-skew SECONDS] [--threads N]\n"
            "                      [--max-connections N] [--request-timeout MS] [--idle-timeout MS]\n"
            "                      [--trusted-proxy ADDRESS[/BITS],...] [--boards FILE]\n"
-           "                      [--access-log -|off|FILE]\n"
+           "                      [--access-log -|off|FILE] [--redis-cluster HOST:PORT,...]\n"
+           "                      [--redis-sentinel HOST:PORT,... [--redis-primary NAME]] "
+           "[--confirm-replicas N]\n"
            "  --listen        where to serve HTTP (default 127.0.0.1:8080)\n"
-           "  --redis         the Redis primary (default 127.0.0.1:6379)\n"
+           "  --redis         the Redis server (default 127.0.0.1:6379)\n"
+           "  --redis-cluster    instead, a Redis Cluster: nodes to learn its slots from\n"
+           "  --redis-sentinel   instead, the primary that these sentinels name (--redis-primary, default "
+           "kelpira)\n"
+           "  --confirm-replicas a write is answered once this many replicas have it (WAIT; default 0)\n"
            "  --player-rate   score reports a player may make per minute (default 20)\n"
            "  --address-rate  requests an address may make per minute (default 600)\n"
            "  --max-skew      how far a request's timestamp may be from this clock (default 300)\n"
@@ -72,6 +78,20 @@ bool AddTrustedProxies(const std::string& list, std::vector<std::string>& proxie
     return TrustedProxies::Parse(proxies, error).has_value();
 }
 
+bool AddRedisAddresses(const std::string& list, RedisKind kind, RedisTopology& topology) {
+    topology.kind = kind;
+    topology.addresses.clear();
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = std::min(list.find(',', at), list.size());
+        RedisAddress address;
+        if (!SplitAddress(list.substr(at, end - at), address.host, address.port))
+            return false;
+        topology.addresses.push_back(address);
+        at = end + 1;
+    }
+    return true;
+}
+
 bool LoadBoards(const std::string& path, BoardCatalog& boards, std::string& error) {
     std::optional<BoardCatalog> loaded = BoardCatalog::Load(path, error);
     if (loaded)
@@ -116,6 +136,14 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             arguments.service.http.requestTimeout = std::chrono::milliseconds(*number);
         else if (option == "--idle-timeout" && number)
             arguments.service.http.idleTimeout = std::chrono::milliseconds(*number);
+        else if (option == "--redis-cluster")
+            ok = AddRedisAddresses(value, RedisKind::Cluster, arguments.service.redisTopology);
+        else if (option == "--redis-sentinel")
+            ok = AddRedisAddresses(value, RedisKind::Sentinel, arguments.service.redisTopology);
+        else if (option == "--redis-primary")
+            arguments.service.redisTopology.primaryName = value;
+        else if (option == "--confirm-replicas" && number && *number <= 16)
+            arguments.service.redisTopology.confirmReplicas = static_cast<int>(*number);
         else if (option == "--access-log")
             arguments.service.accessLog = value;
         else if (option == "--boards")
@@ -128,6 +156,11 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             error = option + " " + value + ": " + (error.empty() ? "not a valid option and value" : error);
             return std::nullopt;
         }
+    }
+    // A verified report's keys are not yet kept together in one slot.
+    if (arguments.service.verifyReplays && arguments.service.redisTopology.kind == RedisKind::Cluster) {
+        error = "--verify-replays does not work on a Redis Cluster yet";
+        return std::nullopt;
     }
     auto trusted = TrustedProxies::Parse(proxies, error);
     if (!trusted)
@@ -150,6 +183,18 @@ void FitConnectionsToDescriptors(HttpServerSettings& http) {
                   << " descriptors are allowed\n";
         http.maxConnections = static_cast<int>(std::max<int64_t>(room, 1));
     }
+}
+
+std::string RedisDescription(const ServiceSettings& service) {
+    const RedisTopology& topology = service.redisTopology;
+    if (topology.kind == RedisKind::Single)
+        return "Redis at " + service.redisHost + ":" + std::to_string(service.redisPort);
+    std::string text = topology.kind == RedisKind::Cluster
+                           ? "the Redis Cluster of"
+                           : "the Redis primary " + topology.primaryName + " of the sentinels";
+    for (const RedisAddress& address : topology.addresses)
+        text += " " + address.Text();
+    return text;
 }
 
 // Stops the service from a thread of its own when a stop signal arrives.
@@ -194,8 +239,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "kelpira-scores: serving on http://" << arguments->listenHost << ":" << arguments->listenPort
-              << " over Redis at " << arguments->service.redisHost << ":" << arguments->service.redisPort
-              << std::endl;
+              << " over " << RedisDescription(arguments->service) << std::endl;
     service.Serve();
     return 0;
 }

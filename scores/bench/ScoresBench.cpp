@@ -62,7 +62,7 @@ template <class Request> Figures Repeat(Clock::time_point end, Request request) 
 Figures Drive(const Step& step, int servicePort, int redisPort, const TestPlayer& player, int64_t now,
               Clock::time_point end) {
     if (step.load == Load::ScriptAlone) {
-        RedisConnection redis("127.0.0.1", redisPort, std::chrono::seconds(2));
+        RedisNode redis("127.0.0.1", redisPort, std::chrono::seconds(2));
         return Repeat(end, [&](int64_t i) {
             ReportChecks checks{score_protocol::RandomHex(16), 601, 1'000'000'000, "127.0.0.1",
                                 1'000'000'000};

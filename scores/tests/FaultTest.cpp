@@ -89,6 +89,6 @@ TEST(Faults, KillingTheServiceAndRedisLosesNoAcknowledgedReportAndCountsNoneTwic
         SCOPED_TRACE(player.id);
         EXPECT_EQ(redis.Run({"ZSCORE", ScoreBoards::KeyOf(Board, Span::AllTime, 0), player.id}).Integer(),
                   stream.acknowledgedBest[player.id]);
-        EXPECT_EQ(redis.Run({"HGET", "player:" + player.id, "reports"}).Integer(), ReportsEach);
+        EXPECT_EQ(redis.Run({"HGET", ScoreBoards::ReportsKey(Board), player.id}).Integer(), ReportsEach);
     }
 }

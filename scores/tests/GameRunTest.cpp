@@ -125,7 +125,11 @@ TEST(GameRuns, TheScoreServiceChosenOnceIsUsedByTheNextRunWithoutTheFlag) {
     auto top = client.Get("/v1/boards/CgkI8KelpiraHighSc")["entries"];
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0]["name"], "Tester");
-    EXPECT_EQ(redis.Run({"HGET", "player:" + top[0]["player"].get<std::string>(), "reports"}).Integer(), 2);
+    EXPECT_EQ(
+        redis
+            .Run({"HGET", ScoreBoards::ReportsKey("CgkI8KelpiraHighSc"), top[0]["player"].get<std::string>()})
+            .Integer(),
+        2);
 }
 
 TEST(GameRuns, AServiceThatTricklesItsAnswerHoldsNeitherTheGameNorItsExitAndLosesNoScore) {

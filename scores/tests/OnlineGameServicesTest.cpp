@@ -36,7 +36,9 @@ TEST(OnlineGameServices, AScoreMadeOfflineIsSentOnceWhenTheServiceComesBack) {
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0]["score"], 40);
     EXPECT_EQ(top[0]["name"], "Ada");
-    EXPECT_EQ(redis.Run({"HGET", "player:" + top[0]["player"].get<std::string>(), "reports"}).Integer(), 1);
+    EXPECT_EQ(
+        redis.Run({"HGET", ScoreBoards::ReportsKey(Board), top[0]["player"].get<std::string>()}).Integer(),
+        1);
     std::filesystem::remove_all(folder);
 }
 

@@ -204,7 +204,7 @@ TEST(ScoreServiceBoards, OnlyTheOperatorsBoardsExistAndALowBoardRanksTheLowestFi
     EXPECT_EQ(report(ada, "anything-I-like_123", 10), 404);
     EXPECT_EQ(report(ada, Board, 10), 404); // not defined by this operator
     EXPECT_EQ(redis.Run({"KEYS", "*anything*"}).Size(), 0u);
-    EXPECT_EQ(redis.Run({"KEYS", "board:*"}).Size(), 0u);
+    EXPECT_EQ(redis.Run({"KEYS", "*board:*"}).Size(), 0u);
     EXPECT_EQ(redis.Run({"DBSIZE"}).Integer(), keysBefore); // its address counter was there already
     int status = 0;
     client.Get("/v1/boards/anything-I-like_123", &status);
@@ -222,7 +222,7 @@ TEST(ScoreServiceBoards, OnlyTheOperatorsBoardsExistAndALowBoardRanksTheLowestFi
     EXPECT_EQ(status, 400); // that board keeps no day
     ASSERT_EQ(report(ada, "high", 40), 200);
     EXPECT_EQ(client.Get("/v1/boards/high")["entries"].size(), 1u); // its one span, the day
-    EXPECT_EQ(redis.Run({"KEYS", "board:high:all"}).Size(), 0u);
+    EXPECT_EQ(redis.Run({"EXISTS", ScoreBoards::KeyOf("high", Span::AllTime, service.clock)}).Integer(), 0);
 }
 
 TEST(BoardCatalog, RefusesAFaultyFileNamingTheLine) {
@@ -300,7 +300,7 @@ TEST_F(ScoreServiceTest, AReportResentWithItsKeyIsCountedOnce) {
     ASSERT_EQ(again->status, 200);
     EXPECT_FALSE(json::parse(first->body)["duplicate"].get<bool>());
     EXPECT_TRUE(json::parse(again->body)["duplicate"].get<bool>());
-    EXPECT_EQ(redis.Run({"HGET", "player:" + ada.id, "reports"}).Integer(), 1);
+    EXPECT_EQ(redis.Run({"HGET", ScoreBoards::ReportsKey(Board), ada.id}).Integer(), 1);
 }
 
 TEST(ScoreServiceLimits, HoldsThePerPlayerAndPerAddressRates) {
@@ -312,9 +312,15 @@ TEST(ScoreServiceLimits, HoldsThePerPlayerAndPerAddressRates) {
     for (int i = 0; i < 5; ++i)
         statuses.push_back(client.Report(ada, Board, 1, 60, RandomHex(16), service.clock)->status);
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
-    // 6 so far; the address may make 8 a minute.
-    EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc")->status, 200);
-    EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc")->status, 200);
+    // The address has made 5 reports to the board; another player there has 3 more.
+    TestPlayer bob = client.SignIn("Bob");
+    statuses.clear();
+    for (int i = 0; i < 4; ++i)
+        statuses.push_back(client.Report(bob, Board, 1, 60, RandomHex(16), service.clock)->status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429}));
+    // Its other requests count apart: 2 sign-ins so far, of 8 a minute.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc")->status, 200);
     EXPECT_EQ(client.http.Get("/v1/boards/CgkI8KelpiraHighSc")->status, 429);
     service.clock += 60; // the next minute
     EXPECT_EQ(client.Report(ada, Board, 1, 60, RandomHex(16), service.clock)->status, 200);

@@ -122,7 +122,7 @@ bool RedisServer::TryStart() {
 }
 
 RedisReply RedisServer::Run(const RedisCommand& command) {
-    RedisConnection connection("127.0.0.1", port, 2s);
+    RedisNode connection("127.0.0.1", port, 2s);
     return connection.Run(command);
 }
 

@@ -145,7 +145,7 @@ TEST_F(VerificationTest, AVerifierKilledInTheMiddleOfAJobLosesNothingAndCountsNo
     ChildProcess survivor = Verifier(redis.Port(), "survivor");
     for (const std::string& key : keys)
         EXPECT_EQ(Verdict(bytes, score, key).first, 200);
-    EXPECT_EQ(redis.Run({"HGET", "player:" + player.id, "reports"}).Integer(), 12)
+    EXPECT_EQ(redis.Run({"HGET", ScoreBoards::ReportsKey(Board), player.id}).Integer(), 12)
         << "each report counted once";
     EXPECT_EQ(JobsHeld(), 0);
     EXPECT_EQ(redis.Run({"XLEN", VerificationQueue::Stream}).Integer(), 0) << "every job done";
