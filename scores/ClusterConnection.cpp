@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <thread>
 
 namespace {
 std::string Upper(std::string text) {
@@ -90,8 +91,17 @@ RedisReply ClusterConnection::Redirected(const RedisCommand& command, RedisReply
     bool ask = false;
     int slot = 0;
     RedisAddress node;
-    for (int hops = 0;
-         hops < MostRedirects && reply.IsError() && ParseRedirect(reply.Text(), ask, slot, node); ++hops) {
+    for (int tries = 1; tries <= MostRedirects && reply.IsError(); ++tries) {
+        if (reply.Text().rfind("TRYAGAIN", 0) == 0) {
+            // A command on several keys of a slot being moved waits until they are on one node.
+            std::this_thread::sleep_for(TryAgainPause * tries);
+            RedisNode& home = NodeAt(slots.NodeOf(SlotOfCommand(command)));
+            home.Send(command);
+            reply = home.Receive();
+            continue;
+        }
+        if (!ParseRedirect(reply.Text(), ask, slot, node))
+            break;
         RedisNode& target = NodeAt(node);
         if (ask) {
             target.Send({"ASKING"});

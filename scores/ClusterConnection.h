@@ -1,8 +1,9 @@
 #pragma once
 // A connection to a Redis Cluster: one connection to each node it has needed, commands sent to
 // the node that serves their key's slot, and the cluster's redirects followed (MOVED: the slot
-// moved for good; ASK: this key is being moved, ask the other node this once). A pipeline sends
-// to every node it touches before it reads any reply.
+// moved for good; ASK: this key is being moved, ask the other node this once; TRYAGAIN: a
+// command on several keys of a slot being moved, sent again a little later). A pipeline sends to
+// every node it touches before it reads any reply.
 #include "ClusterSlots.h"
 #include "Redis.h"
 
@@ -19,7 +20,8 @@ class ClusterConnection : public RedisConnection {
 
     // The slot of the command's first key; 0 for a command without one.
     static int SlotOfCommand(const RedisCommand& command);
-    static constexpr int MostRedirects = 5;
+    static constexpr int MostRedirects = 8;
+    static constexpr std::chrono::milliseconds TryAgainPause{20}; // times the try: 0.56 s in all
 
   private:
     std::vector<RedisReply> Exchange(const std::vector<RedisCommand>& commands);

@@ -72,6 +72,20 @@ bool ChildProcess::HasEnded() {
     return true;
 }
 
+int ChildProcess::Wait(std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    Kill();
+    return -1;
+}
+
 void ChildProcess::Kill() {
     if (pid <= 0)
         return;
@@ -80,12 +94,13 @@ void ChildProcess::Kill() {
     pid = -1;
 }
 
-RedisServer::RedisServer(std::string appendFsync, std::filesystem::path given)
+RedisServer::RedisServer(std::string appendFsync, std::filesystem::path given,
+                         std::vector<std::string> extraArguments)
     : port(FreeLoopbackPort()), appendFsync(std::move(appendFsync)),
-      folder(!given.empty()
-                 ? given
-                 : std::filesystem::temp_directory_path() /
-                       ("kelpira-redis-" + std::to_string(getpid()) + "-" + std::to_string(port))) {
+      folder(!given.empty() ? given
+                            : std::filesystem::temp_directory_path() /
+                                  ("kelpira-redis-" + std::to_string(getpid()) + "-" + std::to_string(port))),
+      extra(std::move(extraArguments)) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     StartOnAFreePort(
@@ -103,9 +118,23 @@ void RedisServer::Start() {
 }
 
 bool RedisServer::TryStart() {
-    process = ChildProcess({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
-                            folder.string(), "--appendonly", "yes", "--appendfsync", appendFsync, "--save",
-                            "", "--logfile", (folder / "redis.log").string()});
+    std::vector<std::string> arguments{"redis-server",
+                                       "--port",
+                                       std::to_string(port),
+                                       "--bind",
+                                       "127.0.0.1",
+                                       "--dir",
+                                       folder.string(),
+                                       "--appendonly",
+                                       "yes",
+                                       "--appendfsync",
+                                       appendFsync,
+                                       "--save",
+                                       "",
+                                       "--logfile",
+                                       (folder / "redis.log").string()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    process = ChildProcess(arguments);
     bool ended = false;
     WaitUntil(
         [&] {
@@ -119,6 +148,40 @@ bool RedisServer::TryStart() {
         },
         "redis-server");
     return !ended;
+}
+
+RedisCluster::RedisCluster() {
+    std::string create = "exec redis-cli --cluster create";
+    for (int i = 0; i < Nodes; ++i) {
+        // The folder is the node's own, so its nodes.conf is too.
+        nodes.push_back(std::make_unique<RedisServer>(
+            "everysec", std::filesystem::path(),
+            std::vector<std::string>{"--cluster-enabled", "yes", "--cluster-config-file", "nodes.conf"}));
+        create += " 127.0.0.1:" + std::to_string(nodes.back()->Port());
+    }
+    ChildProcess creating({"sh", "-c", create + " --cluster-replicas 0 --cluster-yes >/dev/null"});
+    if (creating.Wait(20s) != 0)
+        throw std::runtime_error("redis-cli --cluster create failed");
+    WaitUntil(
+        [&] {
+            for (auto& node : nodes)
+                if (node->Run({"CLUSTER", "INFO"}).Text().find("cluster_state:ok") == std::string::npos)
+                    return false;
+            return true;
+        },
+        "the cluster");
+}
+
+int RedisCluster::NodeOfSlot(int slot) {
+    RedisReply ranges = Node(0).Run({"CLUSTER", "SLOTS"});
+    for (size_t i = 0; i < ranges.Size(); ++i) {
+        RedisReply range = ranges.Element(i);
+        if (range.Element(0).Integer() <= slot && slot <= range.Element(1).Integer())
+            for (int n = 0; n < Nodes; ++n)
+                if (range.Element(2).Element(1).Integer() == Node(n).Port())
+                    return n;
+    }
+    throw std::runtime_error("no node serves slot " + std::to_string(slot));
 }
 
 RedisReply RedisServer::Run(const RedisCommand& command) {

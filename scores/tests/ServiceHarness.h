@@ -5,6 +5,7 @@
 #include "ScoreService.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <httplib.h>
 #include <memory>
@@ -26,6 +27,8 @@ class ChildProcess {
     ChildProcess& operator=(ChildProcess&& other) noexcept;
 
     void Kill(); // kill -9, then reaped
+    // Its exit status once it has ended by itself; -1 when it did not end within the limit (then killed).
+    int Wait(std::chrono::milliseconds limit);
     // True once it has ended by itself (reaped then).
     bool HasEnded();
 
@@ -36,8 +39,10 @@ class ChildProcess {
 class RedisServer {
   public:
     // appendfsync always: every acknowledged write is on disk before Redis answers. The folder is
-    // a fresh one in the temporary folder unless given; it is removed at the end.
-    explicit RedisServer(std::string appendFsync = "always", std::filesystem::path folder = {});
+    // a fresh one in the temporary folder unless given; it is removed at the end. Extra arguments
+    // go on redis-server's command line.
+    explicit RedisServer(std::string appendFsync = "always", std::filesystem::path folder = {},
+                         std::vector<std::string> extraArguments = {});
     ~RedisServer();
 
     // On the same port and folder as before, after a kill.
@@ -54,7 +59,22 @@ class RedisServer {
     int port;
     std::string appendFsync;
     std::filesystem::path folder;
+    std::vector<std::string> extra;
     ChildProcess process;
+};
+
+// Three Redis servers in cluster mode on free loopback ports, the slots spread over them by
+// redis-cli --cluster create.
+class RedisCluster {
+  public:
+    RedisCluster();
+    static constexpr int Nodes = 3;
+    RedisServer& Node(int index) { return *nodes[static_cast<size_t>(index)]; }
+    // The node that serves the slot.
+    int NodeOfSlot(int slot);
+
+  private:
+    std::vector<std::unique_ptr<RedisServer>> nodes;
 };
 
 // The kelpira-scores binary over the Redis server.
