@@ -247,7 +247,8 @@ InProcessService::~InProcessService() {
 TestPlayer TestClient::SignIn(const std::string& name, std::string* cleanName) {
     auto result = http.Post("/v1/players", nlohmann::json{{"name", name}}.dump(), "application/json");
     if (!result || result->status != 201)
-        throw std::runtime_error("sign-in failed");
+        throw std::runtime_error("sign-in failed: " +
+                                 (result ? result->body : httplib::to_string(result.error())));
     auto body = nlohmann::json::parse(result->body);
     if (cleanName)
         *cleanName = body.at("name");
