@@ -1,6 +1,7 @@
 #include "app/InputScript.h"
 
 #include "engine/Input.h"
+#include "engine/KeyBindings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -133,6 +134,8 @@ void InputScript::Feed(double now, Input& input) {
         const Event& event = events[next++];
         switch (event.kind) {
         case Kind::KeyDown:
+            // A script speaks of game keys; the settings bind the physical key that gives one.
+            input.PressButton(KeyBindings::ButtonOf(KeyFromName(event.key)));
             input.KeyDown(KeyFromName(event.key));
             break;
         case Kind::KeyUp:

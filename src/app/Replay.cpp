@@ -127,7 +127,7 @@ bool IsKey(InputEvent::Kind kind) {
     return kind == InputEvent::Kind::KeyDown || kind == InputEvent::Kind::KeyUp;
 }
 
-constexpr uint8_t LastKey = static_cast<uint8_t>(KeyCode::PadStart);
+constexpr uint8_t LastKey = static_cast<uint8_t>(KeyCode::Pause);
 constexpr uint8_t LastKind = static_cast<uint8_t>(InputEvent::Kind::FocusLost);
 constexpr uint8_t LastPhase = static_cast<uint8_t>(TouchPhase::Ended);
 constexpr uint8_t KeysPerKind = 32;

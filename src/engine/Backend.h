@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/FrameGovernor.h"
 #include "engine/Image.h"
+#include "engine/KeyBindings.h"
 #include "engine/Math.h"
 #include "engine/TextMetrics.h"
 
@@ -34,6 +35,24 @@ struct ScreenSize {
     int ShorterSide() const { return width < height ? width : height; }
 };
 
+enum class WindowMode { Windowed, Borderless, Fullscreen };
+
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Resolution&) const = default;
+};
+
+// How a window is shown: in a window, over the whole of a display at the display's own mode
+// (borderless), or in a mode of its own (fullscreen, at a resolution that display offers).
+struct DisplayMode {
+    WindowMode window = WindowMode::Windowed;
+    Resolution fullscreenSize{}; // 0 x 0: the display's own
+    int display = 0;             // of DisplayCount()
+    bool vsync = true;
+    bool operator==(const DisplayMode&) const = default;
+};
+
 // What a run needs of its surroundings: a screen, events, drawing, sound. The desktop backend
 // brings a real window; the headless one keeps time exactly and draws nothing.
 class Backend {
@@ -45,6 +64,9 @@ class Backend {
     virtual bool PollEvents(Input& input) = 0;
     // Seconds of game time that this frame advances.
     virtual double FrameDelta() = 0;
+    // Seconds on a clock that keeps real time however slow the frames (game time stops at 1/30 s
+    // a frame): what a frame counter counts by. A backend without one gives its game time.
+    virtual double Seconds() const { return secondsOfSteps; }
     virtual AudioDevice& Audio() = 0;
     // The font the GUI's texts are measured with, the one they are drawn in; null when unreadable.
     virtual const TextMetrics* Text() const { return TextMetrics::GuiFont(); }
@@ -58,8 +80,24 @@ class Backend {
     // Whether the app can end itself: a page cannot close its tab, so quitting would only freeze it.
     virtual bool CanQuit() const { return true; }
     // A window's fullscreen state; a backend without a window keeps the wish only.
-    virtual bool IsFullscreen() const { return fullscreenWish; }
-    virtual void SetFullscreen(bool value) { fullscreenWish = value; }
+    virtual bool IsFullscreen() const { return displayWish.window != WindowMode::Windowed; }
+    virtual void SetFullscreen(bool value) {
+        DisplayMode mode = displayWish;
+        if (!value)
+            mode.window = WindowMode::Windowed;
+        else if (mode.window == WindowMode::Windowed)
+            mode.window = WindowMode::Borderless;
+        SetDisplay(mode);
+    }
+    // Whether the window can be windowed, borderless or fullscreen at a chosen resolution and
+    // display, with vsync switched; a page or a phone only goes fullscreen. A backend without a
+    // window keeps the wish only, as a stand-in for the desktop's.
+    virtual bool HasWindowModes() const { return true; }
+    const DisplayMode& Display() const { return displayWish; }
+    virtual void SetDisplay(const DisplayMode& mode) { displayWish = mode; }
+    virtual int DisplayCount() const { return 1; }
+    // Fullscreen resolutions of a display, largest first; none where the backend cannot tell.
+    virtual std::vector<Resolution> Resolutions(int /*display*/) const { return {}; }
     // A window's size in its own units, for remembering it; a backend without one has the screen.
     virtual ScreenSize WindowSize() const { return Screen(); }
     virtual void ResizeWindow(ScreenSize /*size*/) {}
@@ -82,6 +120,13 @@ class Backend {
     // Elsewhere typed keys come as Input::TypedText.
     virtual void BeginTextEntry(Rect /*area*/, const std::string& /*text*/) {}
     virtual void EndTextEntry() {}
+
+    // How the physical keys and pad buttons reach the game: the player's bindings.
+    const KeyBindings& Bindings() const { return bindings; }
+    void SetBindings(const KeyBindings& value) {
+        rebound = rebound || !(value == bindings);
+        bindings = value;
+    }
 
     // The mouse pointer over the window; a backend without one keeps the wish only.
     bool PointerShown() const { return pointerWish; }
@@ -106,8 +151,19 @@ class Backend {
         return false;
     }
 
+  protected:
+    double secondsOfSteps = 0;
+    // Keys held under the old bindings are let go, or their release would lift another game key.
+    void ReleaseKeysIfRebound(Input& input) {
+        if (rebound)
+            input.ReleaseKeys();
+        rebound = false;
+    }
+
   private:
-    bool fullscreenWish = false;
+    DisplayMode displayWish;
+    KeyBindings bindings = KeyBindings::Defaults();
+    bool rebound = false;
     bool touchFirst = false;
     // Held smooth until the player's setting is applied, so that a bare backend draws alike
     // whatever the machine's speed.

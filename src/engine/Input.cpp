@@ -5,7 +5,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<KeyCode, std::string_view>, 23> KeyNames{{
+constexpr std::array<std::pair<KeyCode, std::string_view>, 24> KeyNames{{
     {KeyCode::Left, "left"},
     {KeyCode::Right, "right"},
     {KeyCode::Up, "up"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<KeyCode, std::string_view>, 23> KeyNames{{
     {KeyCode::PadA, "pad a"},
     {KeyCode::PadB, "pad b"},
     {KeyCode::PadStart, "pad start"},
+    {KeyCode::Pause, "pause"},
 }};
 } // namespace
 
@@ -64,7 +65,7 @@ bool Input::BackPressed() const {
 }
 
 bool Input::PausePressed() const {
-    return BackPressed() || GetKeyDown(KeyCode::PadStart);
+    return BackPressed() || GetKeyDown(KeyCode::PadStart) || GetKeyDown(KeyCode::Pause);
 }
 
 int Input::MenuStep() const {
@@ -141,6 +142,11 @@ void Input::LoseFocus() {
         touch.phase = TouchPhase::Ended;
 }
 
+void Input::ReleaseKeys() {
+    for (auto& [key, name] : KeyNames)
+        KeyUp(key);
+}
+
 void Input::Apply(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::KeyDown:
@@ -184,6 +190,7 @@ std::optional<Vec2> Input::LiftedTouch() const {
 
 void Input::BeginFrame() {
     wentDown.clear();
+    pressedButton = Button::None;
     typed.clear();
     edited.reset();
     focusLost = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Buttons.h"
 #include "engine/Math.h"
 
 #include <bitset>
@@ -34,7 +35,9 @@ enum class KeyCode {
     PadDown,
     PadA,
     PadB,
-    PadStart
+    PadStart,
+    // Pausing only, for a key the player bound to pause and not to back (Escape does both).
+    Pause
 };
 // Keys as bits, so that a key press never allocates.
 class KeySet {
@@ -84,7 +87,8 @@ class Input {
     // neither or both.
     float GetAxisRaw(std::string_view axisName) const;
     // The desktop's menu keys, by what they mean: Return, Space or the pad's A; Escape or the pad's
-    // B; Escape or the pad's Start (and B, which backs out of a game into its pause).
+    // B; Escape, the pad's Start or a key bound to pause alone (and B, which backs out of a game
+    // into its pause).
     bool ConfirmPressed() const;
     bool BackPressed() const;
     bool PausePressed() const;
@@ -95,6 +99,9 @@ class Input {
     bool FocusLost() const { return focusLost; }
     // The mouse moved in this frame, held or not (seen even when an overlay blocks the frame).
     bool PointerMoved() const { return pointerMoved; }
+    // The physical key or pad button that went down in this frame, whatever it means to the game:
+    // what the settings bind an action to. Not kept by replays.
+    Button PressedButton() const { return blocked ? Button::None : pressedButton; }
     // Where a touch was lifted in this frame (pixels, bottom-left origin), if one was.
     std::optional<Vec2> LiftedTouch() const;
 
@@ -121,6 +128,9 @@ class Input {
     void TouchMove(int fingerId, Vec2 position);
     void TouchUp(int fingerId);
     void LoseFocus();
+    void PressButton(Button button) { pressedButton = button; }
+    // Lifts every held key, as after the keys' meanings changed under a held one.
+    void ReleaseKeys();
     void MovePointer() { pointerMoved = true; }
     void Apply(const InputEvent& event);
     // Told of every event as it comes (a replay's recorder); null for none.
@@ -154,6 +164,7 @@ class Input {
     std::vector<int> liftedThisFrame;
     KeySet held;
     KeySet wentDown;
+    Button pressedButton = Button::None;
     bool focusLost = false;
     bool pointerMoved = false;
     bool blocked = false;

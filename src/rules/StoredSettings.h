@@ -19,4 +19,19 @@ inline constexpr const char* NoticeShown = "PhotosensitivityNoticeShown";
 inline constexpr const char* HintShown = "ControlsHintShown";
 inline constexpr const char* WindowWidth = "WindowWidth"; // the last windowed size, in window units
 inline constexpr const char* WindowHeight = "WindowHeight";
+inline constexpr const char* FullscreenKind = "FullscreenKind";   // 0 borderless, 1 a mode of its own
+inline constexpr const char* FullscreenWidth = "FullscreenWidth"; // 0: the display's own mode
+inline constexpr const char* FullscreenHeight = "FullscreenHeight";
+inline constexpr const char* Display = "Display"; // the display's index, from 0
+inline constexpr const char* VsyncOff = "VsyncOff";
+inline constexpr const char* FrameCap = "FrameCap"; // frames a second; 0 the game's 60, -1 unlimited
+inline constexpr const char* FpsCounter = "FpsCounter";
+// The player's bindings by action (steer left, steer right, pause, confirm, back): 0 the default,
+// -1 nothing, else the button's number.
+inline constexpr const char* BoundKey[] = {"KeySteerLeft", "KeySteerRight", "KeyPause", "KeyConfirm",
+                                           "KeyBack"};
+inline constexpr const char* BoundSecondKey[] = {"SecondKeySteerLeft", "SecondKeySteerRight",
+                                                 "SecondKeyPause", "SecondKeyConfirm", "SecondKeyBack"};
+inline constexpr const char* BoundPadButton[] = {"PadSteerLeft", "PadSteerRight", "PadPause", "PadConfirm",
+                                                 "PadBack"};
 } // namespace stored

@@ -5,6 +5,7 @@
 #include "services/GooglePlayLogin.h"
 #include "services/InitializeAdsScript.h"
 #include "shell/DontDestroy.h"
+#include "shell/FpsCounter.h"
 #include "shell/PlayerSettings.h"
 #include "shell/SetFrameRate.h"
 
@@ -25,4 +26,5 @@ void EnsureAppObject(World& world) {
     app.Add<GooglePlayLogin>();
     app.Add<InitializeAdsScript>().testMode = AdsTestMode;
     app.Add<PlayerSettings>();
+    app.Add<FpsCounter>();
 }

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "rules/StoredSettings.h"
 #include "screens/GUI_Game.h"
+#include "screens/KeyLines.h"
 #include "screens/ScreenLayout.h"
 #include "screens/TouchTexts.h"
 
@@ -24,8 +25,7 @@ void ControlsHint::OnFrame() {
 }
 
 namespace {
-// How to steer with what a desktop has; the rest holds for every way of steering.
-constexpr const char* DesktopSteeringLine = "STEER: LEFT/RIGHT, A/D, A MOUSE BUTTON HELD ON A SIDE, OR A PAD";
+// After how to steer with what a desktop has (KeyLines), what holds for every way of steering.
 constexpr const char* RuleLines[] = {"TWO SPHERES: STEERING ROLLS THE CRAFT",
                                      "ONE SPHERE LEFT: STEERING SHIFTS IT SIDEWAYS",
                                      "AVOID THE BARS OF THE GATES: EACH ONE TOUCHED COSTS A SPHERE",
@@ -40,7 +40,7 @@ void ControlsHint::OnGui() {
     Rect band6 = layout.Band(6);
     float line = band6.height / 3;
     int row = 0;
-    auto draw = [&](const char* text) {
+    auto draw = [&](const std::string& text) {
         Rect rect{W * 0.04f, band6.y + static_cast<float>(row++) * line, W * 0.92f, line};
         int size = GetGui().FittedFontSize(text, layout.TextSize(fontsize::Credits), rect.width);
         GetGui().Label(rect, text,
@@ -56,7 +56,7 @@ void ControlsHint::OnGui() {
             draw(text);
         return;
     }
-    draw(DesktopSteeringLine);
+    draw(KeyLines::For(GetWorld().GetBackend().Bindings()).steering);
     for (const char* text : RuleLines)
         draw(text);
 }

@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
+#include "screens/KeyLines.h"
 
 #include <algorithm>
 
@@ -104,8 +105,8 @@ void GUI_Game::DrawGameOverScreen(const ScreenLayout& layout) {
     DrawText(*MyStyleCenter, GuiPosition4, "GAME OVER", layout.FontSize(fontsize::Title), FontColor);
     // A label only: the per-frame handler takes the taps.
     DrawText(*MyStyleCenter, GuiPosition5_2, "TAP TO PLAY AGAIN", large, FontColor);
-    static const std::string desktopLine = "OR RETURN, A CLICK, THE PAD'S A \u00b7 ESC: TITLE";
-    DrawDesktopControlsLine(layout, GuiPosition5_2, desktopLine, FontColor);
+    DrawDesktopControlsLine(layout, GuiPosition5_2,
+                            KeyLines::For(GetWorld().GetBackend().Bindings()).gameOver, FontColor);
 
     GetGui().SetColor(FontColor);
     ComputeCornerSquares(layout);

@@ -6,6 +6,7 @@
 #include "looks/SelectMaterial_Start.h"
 #include "looks/VisualMode.h"
 #include "rules/StoredSettings.h"
+#include "screens/KeyLines.h"
 #include "screens/SettingsScreen.h"
 #include "screens/VersionNumberScript.h"
 
@@ -48,7 +49,8 @@ void GUI_Start::OnGui() {
     int playSize = FittedFontSize(playText, layout.FontSize(fontsize::Large), GuiPosition5.width);
     bool play = GetGui().Button(layout.WithinSafeSides(GuiPosition5), playText,
                                 Styled(*MyStyleCenter, playSize, TextAndIconColor));
-    DrawDesktopControlsLine(layout, GuiPosition5, DesktopPlayLine, TextAndIconColor);
+    DrawDesktopControlsLine(layout, GuiPosition5, KeyLines::For(GetWorld().GetBackend().Bindings()).play,
+                            TextAndIconColor);
 
     DrawModeSelector(layout);
 

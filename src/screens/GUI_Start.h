@@ -29,9 +29,6 @@ class GUI_Start : public ScreenGui {
     Rect SelectModeButtoneGuiPosition;
 
     static constexpr int GameScene = 2;
-    // A string once per process, not one per pass.
-    static inline const std::string DesktopPlayLine =
-        "OR RETURN, A CLICK, THE PAD'S A \u00b7 S: SETTINGS \u00b7 ESC: QUIT";
 
   private:
     void OnStart() override;

@@ -36,6 +36,8 @@ class OverlayScreen : public Behaviour {
     // where one would run past the bottom. The index chosen in this pass (click, or Return/A on the
     // one selected with Up/Down), or -1.
     int Menu(const std::vector<std::string>& items, float top, float bottom = 0);
+    // Moves the selection, as after a change of menu.
+    void Select(int index) { selected = index; }
     // A click that chose nothing of the menu in this pass.
     bool ClickedBesideMenu() const { return clickedBeside; }
     // Left or Right (keys or the pad) went down: -1 left, +1 right, 0 neither.

@@ -3,6 +3,7 @@
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
+#include "screens/KeyLines.h"
 #include "screens/SettingsScreen.h"
 #include "screens/TouchTexts.h"
 
@@ -43,7 +44,7 @@ void PauseScreen::OnGui() {
     static const std::vector<std::string> itemsWithoutQuit(items.begin(), items.end() - 1);
     int chosen = Menu(GetWorld().GetBackend().CanQuit() ? items : itemsWithoutQuit, h * 0.33f, h * 0.86f);
     Line(GetWorld().GetBackend().TouchFirst() ? touchtext::PauseResumes
-                                              : "ESC, START OR A CLICK BESIDE THE MENU RESUMES",
+                                              : KeyLines::For(GetWorld().GetBackend().Bindings()).pause,
          h * 0.86f);
     if (chosen == Resume || ClickedBesideMenu())
         Close();

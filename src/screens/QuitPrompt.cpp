@@ -2,6 +2,7 @@
 
 #include "engine/Input.h"
 #include "engine/World.h"
+#include "screens/KeyLines.h"
 #include "screens/TouchTexts.h"
 
 namespace {
@@ -26,7 +27,8 @@ void QuitPrompt::OnGui() {
     Veil();
     Heading("QUIT KELPIRA?", h * 0.16f);
     int chosen = Menu({"STAY", "QUIT"}, h * 0.42f, h * 0.8f);
-    Line(GetWorld().GetBackend().TouchFirst() ? touchtext::QuitAgain : "ESC AGAIN QUITS", h * 0.8f);
+    Backend& backend = GetWorld().GetBackend();
+    Line(backend.TouchFirst() ? touchtext::QuitAgain : KeyLines::For(backend.Bindings()).quit, h * 0.8f);
     if (chosen == Stay)
         Close();
     if (chosen == Quit)

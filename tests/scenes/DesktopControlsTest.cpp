@@ -2,11 +2,13 @@
 // keys and the mouse steering in one game, the gamepad, settings kept across runs, the hint.
 #include "support/Run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 using nlohmann::json;
 
@@ -41,6 +43,19 @@ bool Shows(const json& frame, const std::string& text) {
         if (call.value("text", "") == text)
             return true;
     return false;
+}
+
+// Presses of keys a tenth of a second apart from a start, each held for 0.05 s: "down down return".
+std::string Presses(double start, const std::string& keys) {
+    std::string script;
+    std::istringstream names(keys);
+    double t = start;
+    for (std::string name; names >> name; t += 0.1) {
+        std::replace(name.begin(), name.end(), '_', ' ');
+        script += std::to_string(t) + " key down " + name + "\n" + std::to_string(t + 0.05) + " key up " +
+                  name + "\n";
+    }
+    return script;
 }
 
 double Roll(const json& frame) {
@@ -172,11 +187,11 @@ TEST(DesktopControls, ThePauseMenuOpensTheSettingsAndEscapeGoesBackToItStillPaus
     auto at = [&](double seconds) -> const json& {
         return played.frames.at(static_cast<size_t>(seconds * 60));
     };
-    EXPECT_TRUE(Shows(at(4.7), "SETTINGS") && Shows(at(4.7), "SMOOTH EDGES AUTO"));
+    EXPECT_TRUE(Shows(at(4.7), "SETTINGS") && Shows(at(4.7), "DISPLAY"));
     EXPECT_FALSE(Shows(at(4.7), "PAUSED"));
     EXPECT_TRUE(at(4.7)["paused"].get<bool>());
     EXPECT_TRUE(Shows(at(5.5), "PAUSED"));
-    EXPECT_FALSE(Shows(at(5.5), "SMOOTH EDGES AUTO"));
+    EXPECT_FALSE(Shows(at(5.5), "DISPLAY"));
     EXPECT_TRUE(at(5.5)["paused"].get<bool>()) << "closing the settings left the game paused";
     EXPECT_FALSE(played.frames.back()["paused"].get<bool>());
 }
@@ -217,29 +232,39 @@ TEST(DesktopControls, APadStartsAGameSteersPausesAndBacksOut) {
 
 TEST(DesktopControls, SettingsAreStoredAndReadBackByANewProcess) {
     TempFolder folder("settings");
-    // Open with S; music down one step; effects down two; reduce flashing on; smooth edges from AUTO
-    // back to OFF; close.
-    Played first = Play(folder,
-                        "0.5 key down s\n0.55 key up s\n"
-                        "0.6 key down left\n0.65 key up left\n"
-                        "0.7 key down down\n0.75 key up down\n"
-                        "0.8 key down left\n0.85 key up left\n0.9 key down left\n0.95 key up left\n"
-                        "1 key down down\n1.05 key up down\n1.1 key down down\n1.15 key up down\n"
-                        "1.2 key down down\n1.25 key up down\n1.3 key down return\n1.35 key up return\n"
-                        "1.4 key down down\n1.45 key up down\n1.5 key down left\n1.55 key up left\n"
-                        "1.7 key down escape\n1.75 key up escape\n",
-                        "--scene 1 --seconds 2");
+    // Open with S. The sound page: music down one step, effects down two. The game page: reduce
+    // flashing on. The display page: borderless fullscreen, the frame cap up from 60 to 120, smooth
+    // edges from AUTO back to OFF. The controls: steer left bound to W. Each page left with Escape,
+    // then the settings.
+    Played first =
+        Play(folder,
+             Presses(0.5, "s down down down return left down left left escape") +
+                 Presses(1.5, "up up up return down return escape") +
+                 Presses(2.3, "down down return right down down down right down down left escape") +
+                 Presses(3.7, "up return return w escape escape"),
+             "--scene 1 --seconds 4.5");
     ASSERT_EQ(first.run.exitStatus, 0) << first.run.output;
     EXPECT_TRUE(Shows(first.frames[40], "SETTINGS"));
+    EXPECT_TRUE(Shows(first.frames.at(4 * 60 + 5), "STEER LEFT: W / A / PAD LEFT"));
     EXPECT_FALSE(first.frames.back()["paused"].get<bool>());
 
-    Played second = Play(folder, "0.5 key down s\n0.55 key up s\n", "--scene 1 --seconds 1", "second.jsonl");
-    const json& shown = second.frames.back();
-    EXPECT_TRUE(Shows(shown, "MUSIC VOLUME 9"));
-    EXPECT_TRUE(Shows(shown, "EFFECTS VOLUME 8"));
-    EXPECT_TRUE(Shows(shown, "REDUCE FLASHING ON"));
-    EXPECT_TRUE(Shows(shown, "SMOOTH EDGES OFF"));
-    EXPECT_TRUE(Shows(shown, "STEERING NORMAL"));
+    // A new process shows each page in turn.
+    Played second = Play(folder,
+                         Presses(0.5, "s return") + Presses(1, "escape down return") +
+                             Presses(1.5, "escape down return") + Presses(2, "escape down return"),
+                         "--scene 1 --seconds 2.5", "second.jsonl");
+    auto at = [&](double seconds) -> const json& {
+        return second.frames.at(static_cast<size_t>(seconds * 60));
+    };
+    EXPECT_TRUE(Shows(at(0.9), "REDUCE FLASHING ON"));
+    EXPECT_TRUE(Shows(at(0.9), "STEERING NORMAL"));
+    EXPECT_TRUE(Shows(at(1.4), "STEER LEFT: W / A / PAD LEFT"));
+    EXPECT_TRUE(Shows(at(1.4), "STEER RIGHT: RIGHT / D / PAD RIGHT"));
+    EXPECT_TRUE(Shows(at(1.9), "SCREEN BORDERLESS FULLSCREEN"));
+    EXPECT_TRUE(Shows(at(1.9), "FRAME CAP 120"));
+    EXPECT_TRUE(Shows(at(1.9), "SMOOTH EDGES OFF"));
+    EXPECT_TRUE(Shows(at(2.4), "MUSIC VOLUME 9"));
+    EXPECT_TRUE(Shows(at(2.4), "EFFECTS VOLUME 8"));
 }
 
 TEST(DesktopControls, TheControlsHintShowsDuringTheStillStartOfTheFirstGameOnly) {

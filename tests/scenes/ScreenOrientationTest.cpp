@@ -242,6 +242,13 @@ class App {
         }
         world.Press(KeyCode::S);
         Take("settings");
+        // Each page in turn; a touch screen has no controls page.
+        for (int page = 0, pages = world.Backend().TouchFirst() ? 3 : 4; page < pages; ++page) {
+            world.Press(KeyCode::Return);
+            Take("settings page " + std::to_string(page));
+            world.Press(KeyCode::Escape);
+            world.Press(KeyCode::Down);
+        }
         world.Press(KeyCode::Escape);
         world.Press(KeyCode::Escape);
         Take("quit prompt");
@@ -346,9 +353,11 @@ TEST(ScreenOrientation, InPortraitEveryScreenFitsAndNothingOverlaps) {
                                [&](const Frame& frame) { return frame.Shows(text); });
         };
         for (const char* text :
-             {"PHOTOSENSITIVITY NOTICE", "KELPIRA", "WIREFRAME MODE 3", "SETTINGS", "QUIT KELPIRA?",
-              "High scores", "STEER: LEFT/RIGHT, A/D, A MOUSE BUTTON HELD ON A SIDE, OR A PAD", "+2", " <",
-              "PAUSED", "GAME OVER", "Thanks for playing!", "GRATEFUL FOR YOUR SUPPORT!", "Rewarded video"})
+             {"PHOTOSENSITIVITY NOTICE", "KELPIRA", "WIREFRAME MODE 3", "SETTINGS",
+              "STEER LEFT: LEFT / A / PAD LEFT", "FRAME CAP 60", "MUSIC VOLUME 10", "REDUCE FLASHING OFF",
+              "QUIT KELPIRA?", "High scores",
+              "STEER: LEFT/RIGHT, A/D, A MOUSE BUTTON HELD ON A SIDE, OR A PAD", "+2", " <", "PAUSED",
+              "GAME OVER", "Thanks for playing!", "GRATEFUL FOR YOUR SUPPORT!", "Rewarded video"})
             EXPECT_TRUE(shown(text)) << "never drawn: " << text;
     }
 }

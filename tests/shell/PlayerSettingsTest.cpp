@@ -86,3 +86,57 @@ TEST(PlayerSettings, SmoothEdgesAreAutoInANewStoreAndAChoiceTakesAtOnceAndForThe
         EXPECT_EQ(after.backend.SmoothEdges(), mode);
     }
 }
+
+TEST(PlayerSettings, TheDisplayFrameCapAndBindingsAreAppliedAtStartAndKept) {
+    TempFolder folder("display-kept");
+    {
+        Start first(folder, false);
+        PlayerSettings::SetDisplay(
+            first.world,
+            {.window = WindowMode::Fullscreen, .fullscreenSize = {1024, 768}, .display = 1, .vsync = false});
+        PlayerSettings::SetFrameCap(first.world, 144);
+        KeyBindings bindings = KeyBindings::Defaults();
+        bindings.Bind(Action::Pause, buttons::Letter('P'));
+        bindings.Bind(Action::Confirm, Button::PadY);
+        PlayerSettings::SetBindings(first.world, bindings);
+        EXPECT_EQ(first.backend.Bindings(), bindings) << "the backend maps keys at once";
+        EXPECT_EQ(first.world.GetClock().TargetFrameRate(), 144);
+    }
+    Start second(folder, false);
+    const DisplayMode& mode = second.backend.Display();
+    EXPECT_EQ(mode.window, WindowMode::Fullscreen);
+    EXPECT_EQ(mode.fullscreenSize, (Resolution{1024, 768}));
+    EXPECT_EQ(mode.display, 1);
+    EXPECT_FALSE(mode.vsync);
+    EXPECT_EQ(second.world.GetClock().TargetFrameRate(), 144);
+    EXPECT_EQ(second.backend.Bindings().Of(Action::Pause).keys[0], buttons::Letter('P'));
+    EXPECT_EQ(second.backend.Bindings().Of(Action::Confirm).pad, Button::PadY);
+    EXPECT_EQ(second.backend.Bindings().Of(Action::SteerLeft), KeyBindings::Defaults().Of(Action::SteerLeft));
+    // Unlimited and back to the defaults, which leave nothing of their own in the store.
+    PlayerSettings::SetFrameCap(second.world, 0);
+    EXPECT_EQ(second.world.GetClock().TargetFrameRate(), 0);
+    PlayerSettings::SetBindings(second.world, KeyBindings::Defaults());
+    EXPECT_EQ(second.Stored(stored::BoundKey[static_cast<int>(Action::Pause)]), 0);
+}
+
+TEST(PlayerSettings, ABadStoredValueIsTheDefaultWithOneLineEach) {
+    TempFolder folder("display-bad");
+    {
+        Start first(folder, false);
+        first.world.GetStore().SetInt(stored::Fullscreen, 7);
+        first.world.GetStore().SetInt(stored::Display, -3);
+        first.world.GetStore().SetInt(stored::VsyncOff, 2);
+        first.world.GetStore().SetInt(stored::FrameCap, 75);
+        first.world.GetStore().SetInt(stored::BoundKey[0], 200);
+    }
+    Start second(folder, false);
+    EXPECT_EQ(second.backend.Display(), DisplayMode{});
+    EXPECT_EQ(second.world.GetClock().TargetFrameRate(), 60);
+    EXPECT_EQ(second.backend.Bindings(), KeyBindings::Defaults());
+    int warnings = 0;
+    for (const LogLine& line : second.world.GetLog().All())
+        warnings += line.level == LogLevel::Warning;
+    EXPECT_EQ(warnings, 5);
+    for (const char* said : {"Fullscreen 7", "Display -3", "VsyncOff 2", "FrameCap 75", "KeySteerLeft 200"})
+        EXPECT_TRUE(second.world.GetLog().Contains(LogLevel::Warning, said)) << said;
+}

@@ -10,6 +10,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -70,7 +72,26 @@ bool DesktopBackend::IsFullscreen() const {
 }
 
 void DesktopBackend::ToggleFullscreen() {
-    window->ToggleFullscreen();
+    SetFullscreen(!IsFullscreen());
+}
+
+void DesktopBackend::SetDisplay(const DisplayMode& mode) {
+    Backend::SetDisplay(mode);
+    DisplayMode applied = mode;
+    // Unpaced runs are measured unsynchronised.
+    applied.vsync = mode.vsync && !unpaced;
+    std::string note;
+    window->Apply(applied, note);
+    if (!note.empty())
+        std::fprintf(stderr, "kelpira: warning: %s\n", note.c_str());
+}
+
+int DesktopBackend::DisplayCount() const {
+    return SdlWindow::DisplayCount();
+}
+
+std::vector<Resolution> DesktopBackend::Resolutions(int display) const {
+    return SdlWindow::Resolutions(display);
 }
 
 ScreenSize DesktopBackend::WindowSize() const {
@@ -81,9 +102,16 @@ void DesktopBackend::ResizeWindow(ScreenSize size) {
     window->Resize(size);
 }
 
+// F11 and Alt+Enter: from a window to the fullscreen kind last chosen (borderless unless the
+// player chose a mode of its own), and back.
 void DesktopBackend::SetFullscreen(bool value) {
-    if (value != IsFullscreen())
-        window->ToggleFullscreen();
+    if (value == IsFullscreen())
+        return;
+    DisplayMode mode = Display();
+    if (mode.window != WindowMode::Windowed)
+        lastFullscreen = mode.window;
+    mode.window = value ? lastFullscreen : WindowMode::Windowed;
+    SetDisplay(mode);
 }
 
 void DesktopBackend::SetSmoothEdges(SmoothEdgesMode mode) {
@@ -112,6 +140,7 @@ size_t DesktopBackend::CachedTextureCount() const {
 bool DesktopBackend::PollEvents(Input& input) {
     SDL_Event event;
     eventsArrived = false;
+    ReleaseKeysIfRebound(input);
     while (SDL_PollEvent(&event)) {
         eventsArrived = true;
         HandleEvent(event, input);
@@ -159,7 +188,7 @@ void DesktopBackend::HandleEvent(const SDL_Event& event, Input& input) {
         }
         break;
     default:
-        if (!gamepads->Handle(event, input))
+        if (!gamepads->Handle(event, input, Bindings()))
             HandlePointer(event, input);
         break;
     }
@@ -174,7 +203,7 @@ void DesktopBackend::HandleKey(const SDL_Event& event, Input& input) {
             enterSwallowed = false;
             return;
         }
-        input.KeyUp(KeyFromSdl(key));
+        Bindings().Press(input, ButtonFromSdl(key), false);
         return;
     }
     if (event.key.repeat)
@@ -186,7 +215,7 @@ void DesktopBackend::HandleKey(const SDL_Event& event, Input& input) {
     }
     if (key == SDLK_F11)
         ToggleFullscreen();
-    input.KeyDown(KeyFromSdl(key));
+    Bindings().Press(input, ButtonFromSdl(key), true);
 }
 
 void DesktopBackend::HandlePointer(const SDL_Event& event, Input& input) {

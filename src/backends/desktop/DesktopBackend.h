@@ -32,6 +32,7 @@ class DesktopBackend : public Backend {
     ScreenSize Screen() const override;
     bool PollEvents(Input& input) override;
     double FrameDelta() override;
+    double Seconds() const override { return FramePacer::Now(); }
     AudioDevice& Audio() override;
     bool SkipsIdleFrames() const override { return !unpaced; }
     bool IsHidden() const override;
@@ -53,6 +54,9 @@ class DesktopBackend : public Backend {
 
     bool IsFullscreen() const override;
     void SetFullscreen(bool value) override;
+    void SetDisplay(const DisplayMode& mode) override;
+    int DisplayCount() const override;
+    std::vector<Resolution> Resolutions(int display) const override;
     ScreenSize WindowSize() const override;
     void ResizeWindow(ScreenSize size) override;
     void ToggleFullscreen();
@@ -82,6 +86,7 @@ class DesktopBackend : public Backend {
     FingerIds fingers;
     FramePacer pacer;
     std::optional<double> renderBegan; // this frame's, on the pacer's clock
+    WindowMode lastFullscreen = WindowMode::Borderless;
     bool unpaced = false;
     bool quitRequested = false;
     bool mouseHeld = false;

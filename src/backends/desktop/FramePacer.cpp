@@ -1,14 +1,13 @@
 #include "backends/desktop/FramePacer.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 constexpr double VsyncSlack = 0.0015;
 }
 
 double FramePacer::Delta() {
-    Clock::time_point now = Clock::now();
+    Clock::time_point now = timer.now();
     double delta = lastDelta ? std::chrono::duration<double>(now - *lastDelta).count() : 1.0 / 60;
     lastDelta = now;
     double longest = MaxDelta + lastWait;
@@ -17,7 +16,7 @@ double FramePacer::Delta() {
 }
 
 double FramePacer::WaitForNextFrame(int targetFrameRate, bool vsync) {
-    Clock::time_point now = Clock::now();
+    Clock::time_point now = timer.now();
     if (targetFrameRate <= 0 || !lastSlot) {
         lastSlot = now;
         return 0;
@@ -26,7 +25,7 @@ double FramePacer::WaitForNextFrame(int targetFrameRate, bool vsync) {
     auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     Clock::time_point slot = *lastSlot + period;
     if (now < slot)
-        std::this_thread::sleep_until(slot);
+        timer.sleepUntil(slot);
     lastSlot = now > slot + period ? now : slot;
-    return std::chrono::duration<double>(Clock::now() - now).count();
+    return std::chrono::duration<double>(timer.now() - now).count();
 }

@@ -1,11 +1,23 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 // Real frame time for the clock, and the wait that holds the loop to a target frame rate.
 class FramePacer {
   public:
     using Clock = std::chrono::steady_clock;
+    // What the pacer reads the time from and sleeps on: the machine's steady clock, or a test's.
+    struct Timer {
+        std::function<Clock::time_point()> now = [] { return Clock::now(); };
+        std::function<void(Clock::time_point)> sleepUntil = [](Clock::time_point until) {
+            std::this_thread::sleep_until(until);
+        };
+    };
+
+    FramePacer() = default;
+    explicit FramePacer(Timer timer) : timer(std::move(timer)) {}
 
     // Seconds since the previous call, at most MaxDelta (a stall does not become a leap of game
     // time, and below 30 frames a second the game slows rather than letting the follower fly past
@@ -23,6 +35,7 @@ class FramePacer {
     static double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
   private:
+    Timer timer;
     std::optional<Clock::time_point> lastDelta;
     std::optional<Clock::time_point> lastSlot;
     double lastWait = 0;

@@ -5,24 +5,34 @@
 #include <cstdio>
 
 namespace {
-KeyCode PadKey(Uint8 button) {
+Button PadButton(Uint8 button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
-        return KeyCode::PadA;
+        return Button::PadA;
     case SDL_CONTROLLER_BUTTON_B:
-        return KeyCode::PadB;
+        return Button::PadB;
+    case SDL_CONTROLLER_BUTTON_X:
+        return Button::PadX;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return Button::PadY;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return Button::PadBack;
     case SDL_CONTROLLER_BUTTON_START:
-        return KeyCode::PadStart;
+        return Button::PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return Button::PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return Button::PadRightShoulder;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return KeyCode::PadLeft;
+        return Button::PadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return KeyCode::PadRight;
+        return Button::PadRight;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return KeyCode::PadUp;
+        return Button::PadUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return KeyCode::PadDown;
+        return Button::PadDown;
     default:
-        return KeyCode::None;
+        return Button::None;
     }
 }
 } // namespace
@@ -66,6 +76,7 @@ void Gamepads::Remove(int instanceId, Input& input) {
     stickDirection = 0;
 }
 
+// The stick steers whatever the buttons are bound to.
 void Gamepads::Stick(int value, Input& input) {
     int direction = value <= -StickThreshold ? -1 : value >= StickThreshold ? 1 : 0;
     if (direction == stickDirection)
@@ -77,7 +88,7 @@ void Gamepads::Stick(int value, Input& input) {
     stickDirection = direction;
 }
 
-bool Gamepads::Handle(const SDL_Event& event, Input& input) {
+bool Gamepads::Handle(const SDL_Event& event, Input& input, const KeyBindings& bindings) {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
         Add(event.cdevice.which);
@@ -86,10 +97,10 @@ bool Gamepads::Handle(const SDL_Event& event, Input& input) {
         Remove(event.cdevice.which, input);
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
-        input.KeyDown(PadKey(event.cbutton.button));
+        bindings.Press(input, PadButton(event.cbutton.button), true);
         return true;
     case SDL_CONTROLLERBUTTONUP:
-        input.KeyUp(PadKey(event.cbutton.button));
+        bindings.Press(input, PadButton(event.cbutton.button), false);
         return true;
     case SDL_CONTROLLERAXISMOTION:
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)

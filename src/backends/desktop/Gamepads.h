@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Input.h"
+#include "engine/KeyBindings.h"
 
 #include <map>
 
@@ -7,7 +7,8 @@ union SDL_Event;
 struct _SDL_GameController;
 
 // Game controllers through SDL's game-controller API, plugged in before the start or during the
-// run: the left stick or the d-pad steer, A confirms, B backs out, Start pauses.
+// run: the left stick steers, the buttons do what the player's bindings say (by default the d-pad
+// steers, A confirms, B backs out, Start pauses).
 class Gamepads {
   public:
     Gamepads();
@@ -16,7 +17,7 @@ class Gamepads {
     Gamepads& operator=(const Gamepads&) = delete;
 
     // True when the event was a controller's.
-    bool Handle(const SDL_Event& event, Input& input);
+    bool Handle(const SDL_Event& event, Input& input, const KeyBindings& bindings);
     size_t Count() const { return open.size(); }
 
     // Stick travel that counts as pressed, of 32767.

@@ -1,41 +1,45 @@
 #include "backends/desktop/KeyMap.h"
 
-KeyCode KeyFromSdl(SDL_Keycode key) {
+Button ButtonFromSdl(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return buttons::Letter(static_cast<char>('A' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return buttons::Digit(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return buttons::Function(key - SDLK_F1 + 1);
     switch (key) {
     case SDLK_LEFT:
-        return KeyCode::Left;
+        return Button::Left;
     case SDLK_RIGHT:
-        return KeyCode::Right;
+        return Button::Right;
     case SDLK_UP:
-        return KeyCode::Up;
+        return Button::Up;
     case SDLK_DOWN:
-        return KeyCode::Down;
-    case SDLK_a:
-        return KeyCode::A;
-    case SDLK_d:
-        return KeyCode::D;
-    case SDLK_w:
-        return KeyCode::W;
-    case SDLK_s:
-        return KeyCode::S;
+        return Button::Down;
     case SDLK_SPACE:
-        return KeyCode::Space;
+        return Button::Space;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return KeyCode::Return;
+        return Button::Return;
     case SDLK_ESCAPE:
-        return KeyCode::Escape;
+        return Button::Escape;
     case SDLK_BACKSPACE:
-        return KeyCode::Backspace;
+        return Button::Backspace;
     case SDLK_TAB:
-        return KeyCode::Tab;
-    case SDLK_F11:
-        return KeyCode::F11;
+        return Button::Tab;
+    case SDLK_LSHIFT:
+        return Button::LeftShift;
+    case SDLK_RSHIFT:
+        return Button::RightShift;
+    case SDLK_LCTRL:
+        return Button::LeftCtrl;
+    case SDLK_RCTRL:
+        return Button::RightCtrl;
     case SDLK_LALT:
-        return KeyCode::LeftAlt;
+        return Button::LeftAlt;
     case SDLK_RALT:
-        return KeyCode::RightAlt;
+        return Button::RightAlt;
     default:
-        return KeyCode::None;
+        return Button::None;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/Input.h"
+#include "engine/Buttons.h"
 
 #include <SDL2/SDL_keycode.h>
 
-// The game's key for an SDL key; KeyCode::None for keys the game does not know.
-KeyCode KeyFromSdl(SDL_Keycode key);
+// The physical key of an SDL key; Button::None for keys that cannot be bound.
+Button ButtonFromSdl(SDL_Keycode key);

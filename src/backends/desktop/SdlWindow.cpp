@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <strings.h>
 
@@ -144,8 +145,58 @@ void SdlWindow::Resize(ScreenSize size) {
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-void SdlWindow::ToggleFullscreen() {
-    SDL_SetWindowFullscreen(window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+int SdlWindow::DisplayCount() {
+    return std::max(1, SDL_GetNumVideoDisplays());
+}
+
+std::vector<Resolution> SdlWindow::Resolutions(int display) {
+    std::vector<Resolution> sizes;
+    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+        SDL_DisplayMode mode;
+        // Modes come largest first; one entry a size, whatever its refresh rates.
+        if (SDL_GetDisplayMode(display, i, &mode) == 0 &&
+            std::find(sizes.begin(), sizes.end(), Resolution{mode.w, mode.h}) == sizes.end())
+            sizes.push_back({mode.w, mode.h});
+    }
+    return sizes;
+}
+
+void SdlWindow::Apply(const DisplayMode& mode, std::string& note) {
+    int display = mode.display;
+    if (display < 0 || display >= DisplayCount()) {
+        note = "display " + std::to_string(display + 1) + " is not there: display 1 instead";
+        display = 0;
+    }
+    if (mode.window == WindowMode::Windowed) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else {
+        // Fullscreen goes to the display the window is on.
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        if (mode.window == WindowMode::Fullscreen)
+            SetFullscreenMode(display, mode.fullscreenSize, note);
+        SDL_SetWindowFullscreen(window, mode.window == WindowMode::Fullscreen
+                                            ? SDL_WINDOW_FULLSCREEN
+                                            : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    vsync = SDL_GL_SetSwapInterval(mode.vsync ? 1 : 0) == 0 && mode.vsync && !OnOffscreenDriver();
+}
+
+void SdlWindow::SetFullscreenMode(int display, Resolution size, std::string& note) {
+    SDL_DisplayMode wanted{}, closest{};
+    if (SDL_GetDesktopDisplayMode(display, &wanted) != 0)
+        return;
+    if (size.width > 0 && size.height > 0) {
+        wanted.w = size.width;
+        wanted.h = size.height;
+    }
+    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest)) {
+        note = "display " + std::to_string(display + 1) + " has no " + std::to_string(size.width) + "x" +
+               std::to_string(size.height) + " mode: its own mode instead";
+        SDL_GetDesktopDisplayMode(display, &closest);
+    }
+    SDL_SetWindowDisplayMode(window, &closest);
 }
 
 void SdlWindow::Swap() {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct Options;
@@ -24,7 +25,11 @@ class SdlWindow {
     bool IsFullscreen() const;
     // Minimised or hidden: nothing drawn could be seen.
     bool IsHidden() const;
-    void ToggleFullscreen();
+    // Puts the window in the mode asked for. A display that is gone or a resolution it has not
+    // is said in a line in note, and the first display or its nearest mode is taken.
+    void Apply(const DisplayMode& mode, std::string& note);
+    static int DisplayCount();
+    static std::vector<Resolution> Resolutions(int display);
     // In window units, as WindowSize gives them.
     void Resize(ScreenSize size);
     void Swap();
@@ -35,6 +40,7 @@ class SdlWindow {
     SdlWindow() = default;
     bool CreateWindow(const Options& options, std::string& error);
     bool CreateContext(std::string& error);
+    void SetFullscreenMode(int display, Resolution size, std::string& note);
 
     SDL_Window* window = nullptr;
     void* context = nullptr;

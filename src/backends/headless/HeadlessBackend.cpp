@@ -32,5 +32,6 @@ double HeadlessBackend::FrameDelta() {
     if (!first)
         elapsed += FrameStep;
     first = false;
+    secondsOfSteps = elapsed;
     return FrameStep;
 }

@@ -33,11 +33,11 @@ WebBackend& Of(void* userData) {
 }
 
 EM_BOOL OnKeyEvent(int type, const EmscriptenKeyboardEvent* event, void* userData) {
-    KeyCode key = KeyFromDomCode(event->code);
+    Button key = ButtonFromDomCode(event->code);
     // F11 stays the browser's own; a held key's repeats are not new presses.
-    if (key == KeyCode::None || key == KeyCode::F11)
+    if (key == Button::None || key == buttons::Function(11))
         return EM_FALSE;
-    if (Of(userData).IsTypingText() && key != KeyCode::Return && key != KeyCode::Escape)
+    if (Of(userData).IsTypingText() && key != Button::Return && key != Button::Escape)
         return EM_FALSE;
     if (!event->repeat)
         Of(userData).OnKey(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
@@ -183,20 +183,20 @@ void WebBackend::OnResize() {
                      inset(1, pixelsPerCssPixel.x), inset(2, pixelsPerCssPixel.y)};
 }
 
-void WebBackend::OnKey(KeyCode key, bool down) {
+void WebBackend::OnKey(Button key, bool down) {
     pending.push_back({down ? Event::Kind::KeyDown : Event::Kind::KeyUp, key});
 }
 
 void WebBackend::OnPointerDown(int64_t finger, double x, double y) {
-    pending.push_back({Event::Kind::Down, KeyCode::None, finger, PixelPoint(x, y)});
+    pending.push_back({Event::Kind::Down, Button::None, finger, PixelPoint(x, y)});
 }
 
 void WebBackend::OnPointerMove(int64_t finger, double x, double y) {
-    pending.push_back({Event::Kind::Move, KeyCode::None, finger, PixelPoint(x, y)});
+    pending.push_back({Event::Kind::Move, Button::None, finger, PixelPoint(x, y)});
 }
 
 void WebBackend::OnPointerUp(int64_t finger) {
-    pending.push_back({Event::Kind::Up, KeyCode::None, finger});
+    pending.push_back({Event::Kind::Up, Button::None, finger});
 }
 
 void WebBackend::OnFocusLost() {
@@ -210,6 +210,7 @@ Vec2 WebBackend::PixelPoint(double x, double y) const {
 }
 
 bool WebBackend::PollEvents(Input& input) {
+    ReleaseKeysIfRebound(input);
     for (const Event& event : pending)
         Apply(event, input);
     pending.clear();
@@ -229,10 +230,10 @@ void WebBackend::EndTextEntry() {
 void WebBackend::Apply(const Event& event, Input& input) {
     switch (event.kind) {
     case Event::Kind::KeyDown:
-        input.KeyDown(event.key);
+        Bindings().Press(input, event.key, true);
         break;
     case Event::Kind::KeyUp:
-        input.KeyUp(event.key);
+        Bindings().Press(input, event.key, false);
         break;
     case Event::Kind::Down:
         if (event.finger == Mouse) {

@@ -28,8 +28,10 @@ class WebBackend : public Backend {
     ScreenSize Screen() const override { return size; }
     bool PollEvents(Input& input) override;
     double FrameDelta() override { return pacer.Delta(); }
+    double Seconds() const override { return FramePacer::Now(); }
     AudioDevice& Audio() override;
     bool CanQuit() const override { return false; }
+    bool HasWindowModes() const override { return false; }
     bool CanVibrate() const override;
     void Vibrate(int milliseconds) override;
 
@@ -51,7 +53,7 @@ class WebBackend : public Backend {
 
     // Page events, kept until the next frame's PollEvents. Points are CSS pixels from the top-left.
     void OnResize();
-    void OnKey(KeyCode key, bool down);
+    void OnKey(Button key, bool down);
     void OnPointerDown(int64_t finger, double x, double y);
     void OnPointerMove(int64_t finger, double x, double y);
     void OnPointerUp(int64_t finger);
@@ -64,7 +66,7 @@ class WebBackend : public Backend {
     WebBackend() = default;
     struct Event {
         enum class Kind { KeyDown, KeyUp, Down, Move, Up, FocusLost } kind;
-        KeyCode key = KeyCode::None;
+        Button key = Button::None;
         int64_t finger = 0;
         Vec2 point{0, 0};
     };

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/Input.h"
+#include "engine/Buttons.h"
 
 #include <string_view>
 
-// The game's key for a page key event's code ("ArrowLeft", "KeyA", "Enter", ...); KeyCode::None
-// for keys the game does not read.
-KeyCode KeyFromDomCode(std::string_view code);
+// The physical key of a page key event's code ("ArrowLeft", "KeyA", "Enter", ...); Button::None
+// for keys that cannot be bound.
+Button ButtonFromDomCode(std::string_view code);
