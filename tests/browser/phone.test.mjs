@@ -31,7 +31,8 @@ const screenOf = async (page) => JSON.parse(await page.evaluate('UTF8ToString(Mo
 const drew = (screen, name) => (screen.controls ?? []).some((c) => c.name === name);
 const Shows = {
   title: (s) => drew(s, 'gear') && !drew(s, 'BACK') && !drew(s, 'leaderboard backdrop'),
-  settings: (s) => drew(s, 'BACK') && drew(s, 'VIBRATION ON'),
+  settings: (s) => drew(s, 'BACK') && drew(s, 'GAME'),
+  gameSettings: (s) => drew(s, 'BACK') && drew(s, 'VIBRATION ON'),
   leaderboard: (s) => drew(s, 'leaderboard backdrop'),
   pause: (s) => drew(s, 'RESUME'),
   game: (s) => drew(s, 'life') && !drew(s, 'RESUME'),
@@ -120,7 +121,10 @@ describe('a phone', { concurrency: true }, () => {
         await tapAt(page, css(title.find((c) => c.name === 'gear').rect, scale), 'settings');
         await capture(page, `settings-${name}`);
         const settings = await checkControls(page, 'settings', width, height, insets);
-        assert.ok(settings.some((c) => c.name === 'VIBRATION ON'), 'the settings offer to turn vibration off');
+        // The settings' game page offers to turn vibration off.
+        await tapAt(page, css(settings.find((c) => c.name === 'GAME').rect, scale), 'gameSettings');
+        const game = await checkControls(page, 'game settings', width, height, insets);
+        await tapAt(page, css(game.find((c) => c.name === 'BACK').rect, scale), 'settings');
         await tapAt(page, css(settings.find((c) => c.name === 'BACK').rect, scale), 'title');
 
         // The title's bottom-right corner button: the leaderboard.
