@@ -3,9 +3,25 @@
 
 #ifdef __EMSCRIPTEN__
 #include "backends/web/WebApp.h"
+#include "clients/online/FetchTransport.h"
+#include "clients/online/OnlineGameServices.h"
+#include "clients/online/ScoresServiceChoice.h"
+
+namespace {
+// The page reaches the service through the proxy that serves it.
+std::shared_ptr<GameServicesClient> MakePageClient(World& world, const std::string& url,
+                                                   const std::string& environmentName, std::string& error) {
+    if (!FetchTransport::IsPageOrigin(url, error))
+        return nullptr;
+    return MakeOnlineGameServices(world, url, environmentName,
+                                  std::make_unique<FetchTransport>(ScoresHttp::RequestTime));
+}
+} // namespace
 
 int main() {
-    return RunInBrowser(InstallGame);
+    return RunInBrowser(InstallGame, [](World& world, const Options& options) {
+        InstallScoresClient(world, options, MakePageClient);
+    });
 }
 #else
 #include "app/SharedModule.h"

@@ -1,5 +1,6 @@
 # The libraries of the browser build: Bullet, FreeType and SQLite as scripts/build-web-deps built
-# them for WebAssembly, the header-only glm and stb from the host, OpenAL from the toolchain.
+# them for WebAssembly, the header-only glm, stb and nlohmann-json from the host, OpenAL from the
+# toolchain.
 set(KELPIRA_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "WebAssembly libraries")
 if(NOT EXISTS "${KELPIRA_WEB_DEPS}/.sqlite.built")
     message(FATAL_ERROR "no WebAssembly libraries in ${KELPIRA_WEB_DEPS}: run scripts/build-web-deps")
@@ -8,12 +9,14 @@ endif()
 # Only the host's header-only libraries are seen, not the rest of its include folder.
 set(KELPIRA_HOST_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${KELPIRA_HOST_HEADERS}")
-foreach(library glm stb)
+foreach(library glm stb nlohmann)
     file(CREATE_LINK "/usr/include/${library}" "${KELPIRA_HOST_HEADERS}/${library}" SYMBOLIC)
 endforeach()
 
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE "${KELPIRA_HOST_HEADERS}")
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${KELPIRA_HOST_HEADERS}")
 
 function(kelpira_web_library name)
     add_library(${name} INTERFACE IMPORTED)

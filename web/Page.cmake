@@ -42,7 +42,7 @@ add_custom_target(page_font DEPENDS "${KELPIRA_WEB_FONT}")
 
 add_executable(kelpira src/main.cpp)
 add_dependencies(kelpira page_font)
-target_link_libraries(kelpira PRIVATE kelpira_game kelpira_web)
+target_link_libraries(kelpira PRIVATE kelpira_game kelpira_web kelpira_online_page)
 set_target_properties(kelpira PROPERTIES OUTPUT_NAME index SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY "${KELPIRA_WEB_LINKED}")
 set(KELPIRA_SHELL "${CMAKE_SOURCE_DIR}/web/shell.html")

@@ -1,6 +1,6 @@
 #pragma once
 // The game's online client in a test world on its own store, with a wall clock the test moves.
-#include "clients/online/OnlineGameServices.h"
+#include "clients/online/WorkerTransport.h"
 #include "support/TestWorld.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "clients/online/ScoresServiceChoice.h"
 #include "clients/LocalGameServices.h"
-#include "clients/online/OnlineGameServices.h"
+#include "clients/online/WorkerTransport.h"
 #include "support/TestWorld.h"
 
 #include <filesystem>

@@ -83,13 +83,14 @@ std::vector<std::string> Words(const std::string& text) {
 // The run in the page, alive until the page closes.
 class BrowserRun {
   public:
-    explicit BrowserRun(const GameInstaller& install)
+    BrowserRun(const GameInstaller& install, const GameInstaller& installServices)
         : app([](const Options&,
                  std::string& error) { return WebBackend::Create(Canvas, GuiFontPath(), error); },
               [this, install](World& world, const Options& options) {
                   install(world, options);
                   this->world = &world;
-              }) {
+              },
+              installServices) {
         frameTimes.reserve(FrameTimesKept);
     }
 
@@ -140,8 +141,8 @@ class BrowserRun {
         return state;
     }
 
-    // The screen as the game has it (pixels, pixels to a CSS pixel, safe-area insets) and the last
-    // frame's buttons and images with their rectangles, for the page's tests.
+    // The screen as the game has it (pixels, pixels to a CSS pixel, safe-area insets), the last
+    // frame's buttons and images with their rectangles and its labels' texts, for the page's tests.
     const std::string& Screen() {
         JsonWriter json;
         json.BeginObject();
@@ -159,6 +160,11 @@ class BrowserRun {
                 json.BeginObject().Field("op", OpName(call.op)).Field("rect", call.rect);
                 json.Field("name", call.texture ? call.texture->Name() : call.text).EndObject();
             }
+            json.EndArray();
+            json.Key("texts").BeginArray();
+            for (const GuiCall& call : world->GetGui().Calls())
+                if (call.op == GuiCall::Op::Label)
+                    json.Value(call.text);
             json.EndArray();
         }
         json.EndObject();
@@ -246,8 +252,8 @@ EMSCRIPTEN_KEEPALIVE const char* kelpira_take_frame_times() {
 }
 }
 
-int RunInBrowser(const GameInstaller& install) {
-    run = new BrowserRun(install);
+int RunInBrowser(const GameInstaller& install, const GameInstaller& installServices) {
+    run = new BrowserRun(install, installServices);
     LoadStoreFolder(StoreFolder);
     return 0;
 }

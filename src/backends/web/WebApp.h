@@ -5,5 +5,6 @@
 // app runs one step per browser frame, and every committed write to the store is saved back at
 // the end of its frame. A browser that refuses storage gets a store for this visit only, and one
 // console line says so. Words from the page address (?args=--seed%201) are added to the command
-// line. Returns at once; the browser then drives the run.
-int RunInBrowser(const GameInstaller& install);
+// line. installServices, once the store is open, may put in another game-services client.
+// Returns at once; the browser then drives the run.
+int RunInBrowser(const GameInstaller& install, const GameInstaller& installServices);

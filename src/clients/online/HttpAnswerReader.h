@@ -4,6 +4,7 @@
 // the peer sends, it reads no more than a few kilobytes of headers and MaxBody bytes of body, and
 // fails with a reason instead.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,14 @@ struct HttpAnswer {
     std::string Header(std::string_view name) const;
     // The media type without its parameters, in lower case ("application/json").
     std::string MediaType() const;
+};
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A request's end: the whole answer, or why none came.
+struct HttpOutcome {
+    std::optional<HttpAnswer> answer; // none when no whole answer came
+    std::string error;                // why not
 };
 
 class HttpAnswerReader {

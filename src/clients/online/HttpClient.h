@@ -16,14 +16,9 @@
 
 class HttpConnection;
 
-struct HttpOutcome {
-    std::optional<HttpAnswer> answer; // none when no whole answer came
-    std::string error;                // why not
-};
-
 class HttpClient {
   public:
-    using Headers = std::vector<std::pair<std::string, std::string>>;
+    using Headers = HttpHeaders;
 
     HttpClient(ServiceAddress address, std::chrono::milliseconds requestTime);
     ~HttpClient();

@@ -6,7 +6,6 @@
 #include "engine/World.h"
 
 #include <chrono>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -18,34 +17,20 @@ int64_t SystemSeconds() {
 LeaderboardRow RowOf(std::string rank, const OnlineEntry& entry) {
     return {std::move(rank), GroupDigits(entry.score), entry.name};
 }
-
-ServiceAddress AddressOf(const std::string& url) {
-    std::string error;
-    std::optional<ServiceAddress> address = ServiceAddress::Parse(url, error);
-    if (!address)
-        throw std::invalid_argument(error);
-    return *address;
-}
 } // namespace
 
 OnlineGameServices::OnlineGameServices(World& world, const std::string& url, std::string environmentName,
-                                       SecondsClock now, std::chrono::milliseconds requestTime)
+                                       std::unique_ptr<ScoresTransport> transport, SecondsClock now)
     : world(world), url(url), environmentName(std::move(environmentName)),
       now(now ? std::move(now) : SystemSeconds), record(world.GetStore(), url), outbox(world.GetStore(), url),
-      overlay(world), nameScreen(world), http(AddressOf(url), this->now, requestTime) {}
-
-// The worker, destroyed first, then finds its call under way ended and stops: no wait on the
-// network. What was not sent stays in the outbox.
-OnlineGameServices::~OnlineGameServices() {
-    http.Cancel();
-}
+      overlay(world), nameScreen(world), http(std::move(transport), this->now) {}
 
 std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url,
                                                            std::string environmentName,
-                                                           OnlineGameServices::SecondsClock now,
-                                                           std::chrono::milliseconds requestTime) {
+                                                           std::unique_ptr<ScoresTransport> transport,
+                                                           OnlineGameServices::SecondsClock now) {
     auto client = std::make_shared<OnlineGameServices>(world, std::move(url), std::move(environmentName),
-                                                       std::move(now), requestTime);
+                                                       std::move(transport), std::move(now));
     world.AddClientHooks(client);
     return client;
 }
@@ -85,15 +70,11 @@ void OnlineGameServices::AskName(std::function<void()> then) {
 }
 
 void OnlineGameServices::Rename(const std::string& name) {
-    worker.Post([this, name, signer = *player]() -> NetworkWorker::Continuation {
-        std::string error;
-        std::optional<std::string> shown = http.Rename(signer, name, error);
-        return [this, shown, error] {
-            if (shown)
-                world.GetLog().Info("game services: the boards now show the name " + *shown);
-            else
-                world.GetLog().Warning("game services: the name was not changed on the boards: " + error);
-        };
+    http.Rename(*player, name, [this](const std::optional<std::string>& shown, const std::string& error) {
+        if (shown)
+            world.GetLog().Info("game services: the boards now show the name " + *shown);
+        else
+            world.GetLog().Warning("game services: the name was not changed on the boards: " + error);
     });
 }
 
@@ -119,24 +100,21 @@ void OnlineGameServices::RequestPlayer(std::function<void(bool)> done) {
         return;
     }
     signingIn = true;
-    worker.Post([this, name = NameForBoards(), done = std::move(done)]() -> NetworkWorker::Continuation {
-        std::string error;
-        std::optional<OnlinePlayer> made = http.SignIn(name, error);
-        return [this, done, made, error] {
-            signingIn = false;
-            if (made) {
-                player = made;
-                if (!record.Save(*made))
-                    world.GetLog().Warning(
-                        "game services: cannot store the online player; signed in for this run only");
-                StartRound();
-            } else {
-                world.GetLog().Warning("game services: sign-in failed: " + error);
-                BackOff();
-            }
-            if (done)
-                done(made.has_value());
-        };
+    http.SignIn(NameForBoards(), [this, done = std::move(done)](const std::optional<OnlinePlayer>& made,
+                                                                const std::string& error) {
+        signingIn = false;
+        if (made) {
+            player = made;
+            if (!record.Save(*made))
+                world.GetLog().Warning(
+                    "game services: cannot store the online player; signed in for this run only");
+            StartRound();
+        } else {
+            world.GetLog().Warning("game services: sign-in failed: " + error);
+            BackOff();
+        }
+        if (done)
+            done(made.has_value());
     });
 }
 
@@ -189,10 +167,8 @@ void OnlineGameServices::SendNext() {
         if (triedThisRound.contains(score.key))
             continue;
         sending = score.key;
-        worker.Post([this, score, signer = *player]() -> NetworkWorker::Continuation {
-            std::string reason;
-            Delivery delivery = http.Report(signer, score, reason);
-            return [this, score, delivery, reason] { Delivered(score, delivery, reason); };
+        http.Report(*player, score, [this, score](Delivery delivery, const std::string& reason) {
+            Delivered(score, delivery, reason);
         });
         return;
     }
@@ -254,7 +230,7 @@ void OnlineGameServices::Answer(const std::string& key, bool reported) {
 }
 
 void OnlineGameServices::OnFrame() {
-    worker.Deliver();
+    http.Deliver();
     nameScreen.OnFrame();
     overlay.OnFrame();
     awaitingReplay.clear(); // its game's last frame has passed
@@ -281,17 +257,15 @@ void OnlineGameServices::LoadOwnScore(const std::string& leaderboardId,
         });
         return;
     }
-    worker.Post(
-        [this, leaderboardId, id = player->id, done = std::move(done)]() -> NetworkWorker::Continuation {
-            auto entry = http.EntryOf(leaderboardId, id);
-            LeaderboardScores result{entry.has_value(), leaderboardId, {}};
-            if (entry && *entry)
-                result.own = {id, GroupDigits((*entry)->score)};
-            return [done, result] {
-                if (done)
-                    done(result);
-            };
-        });
+    http.EntryOf(leaderboardId, player->id,
+                 [leaderboardId, id = player->id,
+                  done = std::move(done)](const std::optional<std::optional<OnlineEntry>>& entry) {
+                     LeaderboardScores result{entry.has_value(), leaderboardId, {}};
+                     if (entry && *entry)
+                         result.own = {id, GroupDigits((*entry)->score)};
+                     if (done)
+                         done(result);
+                 });
 }
 
 void OnlineGameServices::ShowLeaderboard() {
@@ -314,13 +288,14 @@ void OnlineGameServices::ShowBoard() {
     overlay.ShowMessage("Loading...");
     overlay.SetAction("Return or tap here to change your name", [this] { AskName([this] { ShowBoard(); }); });
     std::string id = player ? player->id : "";
-    worker.Post([this, board = lastLeaderboardId, id]() -> NetworkWorker::Continuation {
-        auto top = http.Top(board, static_cast<int>(LeaderboardOverlay::RowsShown));
-        std::optional<std::optional<OnlineEntry>> own;
-        if (top && !id.empty())
-            own = http.EntryOf(board, id);
-        return [this, top, own] { ShowLoadedBoard(top, own); };
-    });
+    http.Top(lastLeaderboardId, static_cast<int>(LeaderboardOverlay::RowsShown),
+             [this, board = lastLeaderboardId, id](const std::optional<std::vector<OnlineEntry>>& top) {
+                 if (!top || id.empty())
+                     return ShowLoadedBoard(top, std::nullopt);
+                 http.EntryOf(board, id, [this, top](const std::optional<std::optional<OnlineEntry>>& own) {
+                     ShowLoadedBoard(top, own);
+                 });
+             });
 }
 
 void OnlineGameServices::ShowLoadedBoard(const std::optional<std::vector<OnlineEntry>>& top,

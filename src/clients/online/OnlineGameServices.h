@@ -3,19 +3,18 @@
 // id and token in the store; every score goes into the outbox first and is sent with its
 // idempotency key until the service has counted it (or refused it in its own words), so none is
 // lost offline and none counted twice. A score goes with its game's replay; one the service holds
-// until it has played the replay stays in the outbox and is asked after again soon. The outbox is sent one
-// score after another; the first that does not get through ends the round, and the next round waits longer
-// each time, up to MaxRetrySeconds. The network is a worker's; callbacks and the store are the main thread's,
-// during a later frame. Dropping the client ends its network call under way at once.
+// until it has played the replay stays in the outbox and is asked after again soon. The outbox is
+// sent one score after another; the first that does not get through ends the round, and the next
+// round waits longer each time, up to MaxRetrySeconds. The network is the transport's; callbacks
+// and the store are the main thread's, during a later frame. Dropping the client ends its network
+// call under way at once.
 #include "clients/LeaderboardOverlay.h"
 #include "clients/PlayerNameOverlay.h"
-#include "clients/online/NetworkWorker.h"
 #include "clients/online/PlayerRecord.h"
 #include "clients/online/ScoreOutbox.h"
 #include "clients/online/ScoresHttp.h"
 #include "engine/GameServices.h"
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,13 +25,12 @@ class World;
 
 class OnlineGameServices : public GameServicesClient {
   public:
-    using SecondsClock = ScoresHttp::SecondsClock; // wall-clock seconds; called on both threads
+    using SecondsClock = ScoresHttp::SecondsClock; // wall-clock seconds
 
-    // The address must be one that ServiceAddress::Parse takes. The environment's name, when not
-    // empty, is the player's until the player gives another.
-    OnlineGameServices(World& world, const std::string& url, std::string environmentName, SecondsClock now,
-                       std::chrono::milliseconds requestTime = ScoresHttp::RequestTime);
-    ~OnlineGameServices() override;
+    // The service's address keys what the store keeps for it; the transport reaches it. The
+    // environment's name, when not empty, is the player's until the player gives another.
+    OnlineGameServices(World& world, const std::string& url, std::string environmentName,
+                       std::unique_ptr<ScoresTransport> transport, SecondsClock now);
 
     void Activate() override;
     void SignIn(std::function<void(bool signedIn)> done) override;
@@ -46,7 +44,7 @@ class OnlineGameServices : public GameServicesClient {
     bool IsLeaderboardShown() const { return overlay.IsShown(); }
     bool IsNameScreenShown() const { return nameScreen.IsShown(); }
     size_t ScoresWaiting() const { return outbox.Pending().size(); }
-    bool IsIdle() { return worker.IsIdle(); }
+    bool IsIdle() { return http.IsIdle(); }
 
     // The world's hooks.
     void OnFrame();
@@ -105,12 +103,11 @@ class OnlineGameServices : public GameServicesClient {
     int64_t retryDelay = RetrySeconds;
     LeaderboardOverlay overlay;
     PlayerNameOverlay nameScreen;
-    ScoresHttp http;      // the worker's alone
-    NetworkWorker worker; // last: it stops before the rest goes
+    ScoresHttp http; // last: its transport stops before the rest goes
 };
 
 // The client for a world, hooked into its frames and its overlay pass.
-std::shared_ptr<OnlineGameServices>
-MakeOnlineGameServices(World& world, std::string url, std::string environmentName,
-                       OnlineGameServices::SecondsClock now = {},
-                       std::chrono::milliseconds requestTime = ScoresHttp::RequestTime);
+std::shared_ptr<OnlineGameServices> MakeOnlineGameServices(World& world, std::string url,
+                                                           std::string environmentName,
+                                                           std::unique_ptr<ScoresTransport> transport,
+                                                           OnlineGameServices::SecondsClock now = {});

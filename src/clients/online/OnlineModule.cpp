@@ -1,6 +1,6 @@
 #include "clients/online/OnlineModule.h"
 
-#include "clients/online/OnlineGameServices.h"
+#include "clients/online/WorkerTransport.h"
 
 namespace {
 std::shared_ptr<GameServicesClient> MakeOnline(World& world, const std::string& url,

@@ -3,7 +3,7 @@
 // (JSON with the status and the fields it gives) means anything: any other answer comes from
 // something between the game and the service (a proxy, a captive portal, a wrong address) and
 // changes nothing, so no score leaves the outbox on it.
-#include "clients/online/HttpClient.h"
+#include "clients/online/HttpAnswerReader.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,8 @@
 #include "clients/online/ScoreProtocol.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-#include <stdexcept>
+#include "clients/online/ScoreCrypto.h"
+
+#include <algorithm>
 
 namespace score_protocol {
 namespace {
@@ -30,47 +28,39 @@ std::string SignedText(std::string_view method, std::string_view path, int64_t t
 }
 
 std::string Sign(std::string_view token, std::string_view signedText) {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()),
-         reinterpret_cast<const unsigned char*>(signedText.data()), signedText.size(), mac, &length);
-    return Hex(mac, length);
+    Mac mac = HmacSha256(token, signedText);
+    return Hex(mac.data(), mac.size());
 }
 
 bool SignatureMatches(std::string_view token, std::string_view signedText, std::string_view signature) {
     std::string expected = Sign(token, signedText);
-    return signature.size() == expected.size() &&
-           CRYPTO_memcmp(expected.data(), signature.data(), expected.size()) == 0;
+    if (signature.size() != expected.size())
+        return false;
+    // Every character is compared, so the time taken tells nothing of where they differ.
+    unsigned char difference = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        difference |= static_cast<unsigned char>(expected[i] ^ signature[i]);
+    return difference == 0;
 }
 
 std::string RandomHex(size_t bytes) {
     std::string raw(bytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
-        throw std::runtime_error("no random bytes from the system");
+    RandomBytes(reinterpret_cast<unsigned char*>(raw.data()), bytes);
     return Hex(reinterpret_cast<const unsigned char*>(raw.data()), bytes);
 }
 } // namespace score_protocol
 
 std::string score_protocol::Base64(std::string_view bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int length =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    text.resize(static_cast<size_t>(length));
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve(4 * ((bytes.size() + 2) / 3));
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        size_t count = std::min<size_t>(3, bytes.size() - i);
+        uint32_t group = 0;
+        for (size_t j = 0; j < 3; ++j)
+            group = group << 8 | (j < count ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+        for (size_t j = 0; j < 4; ++j)
+            text += j <= count ? digits[(group >> (18 - 6 * j)) & 63] : '=';
+    }
     return text;
-}
-
-std::optional<std::string> score_protocol::FromBase64(std::string_view text) {
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    std::string bytes(3 * (text.size() / 4) + 1, '\0');
-    int length =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (length < 0)
-        return std::nullopt;
-    // The block decoder counts the padding as bytes.
-    size_t padding = text.size() >= 2 ? (text[text.size() - 1] == '=') + (text[text.size() - 2] == '=') : 0;
-    bytes.resize(static_cast<size_t>(length) - padding);
-    return bytes;
 }

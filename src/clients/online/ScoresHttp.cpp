@@ -6,47 +6,64 @@
 
 using nlohmann::json;
 
-ScoresHttp::ScoresHttp(ServiceAddress address, SecondsClock now, std::chrono::milliseconds requestTime)
-    : http(std::move(address), requestTime), now(std::move(now)) {}
+ScoresHttp::ScoresHttp(std::unique_ptr<ScoresTransport> transport, SecondsClock now)
+    : transport(std::move(transport)), now(std::move(now)) {}
 
-std::optional<OnlinePlayer> ScoresHttp::SignIn(const std::string& name, std::string& error) {
-    return ReadSignInAnswer(http.Send("POST", "/v1/players", {}, json{{"name", name}}.dump()), error);
+void ScoresHttp::SignIn(const std::string& name,
+                        std::function<void(const std::optional<OnlinePlayer>&, const std::string&)> done) {
+    transport->Send({"POST", "/v1/players", {}, json{{"name", name}}.dump()},
+                    [done = std::move(done)](const HttpOutcome& outcome) {
+                        std::string error;
+                        std::optional<OnlinePlayer> player = ReadSignInAnswer(outcome, error);
+                        done(player, error);
+                    });
 }
 
-HttpOutcome ScoresHttp::SendSigned(const std::string& method, const OnlinePlayer& player,
-                                   const std::string& path, const std::string& body) {
+void ScoresHttp::SendSigned(const std::string& method, const OnlinePlayer& player, const std::string& path,
+                            const std::string& body, ScoresTransport::Answered answered) {
     using namespace score_protocol;
     int64_t timestamp = now();
     std::string nonce = RandomHex(16);
-    HttpClient::Headers headers{
+    HttpHeaders headers{
         {PlayerHeader, player.id},
         {TimestampHeader, std::to_string(timestamp)},
         {NonceHeader, nonce},
         {SignatureHeader, Sign(player.token, SignedText(method, path, timestamp, nonce, body))},
     };
-    return http.Send(method, path, headers, body);
+    transport->Send({method, path, std::move(headers), body}, std::move(answered));
 }
 
-Delivery ScoresHttp::Report(const OnlinePlayer& player, const PendingScore& score, std::string& reason) {
+void ScoresHttp::Report(const OnlinePlayer& player, const PendingScore& score,
+                        std::function<void(Delivery, const std::string&)> done) {
     json fields{{"score", score.score}, {"seconds", score.seconds}, {"key", score.key}};
     if (!score.replay.empty())
         fields["replay"] = score_protocol::Base64(score.replay);
-    std::string body = fields.dump();
-    return ReadReportAnswer(SendSigned("POST", player, "/v1/boards/" + score.leaderboardId + "/scores", body),
-                            reason);
+    SendSigned("POST", player, "/v1/boards/" + score.leaderboardId + "/scores", fields.dump(),
+               [done = std::move(done)](const HttpOutcome& outcome) {
+                   std::string reason;
+                   Delivery delivery = ReadReportAnswer(outcome, reason);
+                   done(delivery, reason);
+               });
 }
 
-std::optional<std::string> ScoresHttp::Rename(const OnlinePlayer& player, const std::string& name,
-                                              std::string& error) {
-    return ReadRenameAnswer(
-        SendSigned("PUT", player, "/v1/players/" + player.id + "/name", json{{"name", name}}.dump()), error);
+void ScoresHttp::Rename(const OnlinePlayer& player, const std::string& name,
+                        std::function<void(const std::optional<std::string>&, const std::string&)> done) {
+    SendSigned("PUT", player, "/v1/players/" + player.id + "/name", json{{"name", name}}.dump(),
+               [done = std::move(done)](const HttpOutcome& outcome) {
+                   std::string error;
+                   std::optional<std::string> shown = ReadRenameAnswer(outcome, error);
+                   done(shown, error);
+               });
 }
 
-std::optional<std::optional<OnlineEntry>> ScoresHttp::EntryOf(const std::string& leaderboardId,
-                                                              const std::string& player) {
-    return ReadEntryAnswer(http.Send("GET", "/v1/boards/" + leaderboardId + "/players/" + player));
+void ScoresHttp::EntryOf(const std::string& leaderboardId, const std::string& player,
+                         std::function<void(const std::optional<std::optional<OnlineEntry>>&)> done) {
+    transport->Send({"GET", "/v1/boards/" + leaderboardId + "/players/" + player, {}, {}},
+                    [done = std::move(done)](const HttpOutcome& outcome) { done(ReadEntryAnswer(outcome)); });
 }
 
-std::optional<std::vector<OnlineEntry>> ScoresHttp::Top(const std::string& leaderboardId, int count) {
-    return ReadTopAnswer(http.Send("GET", "/v1/boards/" + leaderboardId + "?top=" + std::to_string(count)));
+void ScoresHttp::Top(const std::string& leaderboardId, int count,
+                     std::function<void(const std::optional<std::vector<OnlineEntry>>&)> done) {
+    transport->Send({"GET", "/v1/boards/" + leaderboardId + "?top=" + std::to_string(count), {}, {}},
+                    [done = std::move(done)](const HttpOutcome& outcome) { done(ReadTopAnswer(outcome)); });
 }

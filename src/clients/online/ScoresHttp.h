@@ -1,41 +1,47 @@
 #pragma once
-// The score service's calls as the game's client makes them. Used from the network worker only;
-// each call waits on the network, for at most RequestTime, or until Cancel.
-#include "clients/online/HttpClient.h"
+// The score service's calls as the game's client makes them, over a transport of the platform's:
+// each call is signed where the service asks it, and its answer, read by ScoreAnswers, comes back
+// on the main thread during a later Deliver.
 #include "clients/online/ScoreAnswers.h"
-#include "clients/online/ServiceAddress.h"
+#include "clients/online/ScoresTransport.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class ScoresHttp {
   public:
-    using SecondsClock = std::function<int64_t()>; // called on the worker thread
+    using SecondsClock = std::function<int64_t()>; // wall-clock seconds, for signatures
 
+    // The bound on each request's whole time.
     static constexpr std::chrono::milliseconds RequestTime{10'000};
 
-    ScoresHttp(ServiceAddress address, SecondsClock now, std::chrono::milliseconds requestTime = RequestTime);
+    ScoresHttp(std::unique_ptr<ScoresTransport> transport, SecondsClock now);
 
-    std::optional<OnlinePlayer> SignIn(const std::string& name, std::string& error);
-    Delivery Report(const OnlinePlayer& player, const PendingScore& score, std::string& reason);
-    // The name the boards now show for the player.
-    std::optional<std::string> Rename(const OnlinePlayer& player, const std::string& name,
-                                      std::string& error);
-    std::optional<std::optional<OnlineEntry>> EntryOf(const std::string& leaderboardId,
-                                                      const std::string& player);
-    std::optional<std::vector<OnlineEntry>> Top(const std::string& leaderboardId, int count);
-    // From any thread: the call under way ends now, and every later one at once.
-    void Cancel() { http.Cancel(); }
+    void SignIn(const std::string& name,
+                std::function<void(const std::optional<OnlinePlayer>&, const std::string& error)> done);
+    void Report(const OnlinePlayer& player, const PendingScore& score,
+                std::function<void(Delivery, const std::string& reason)> done);
+    // done gets the name the boards now show for the player.
+    void Rename(const OnlinePlayer& player, const std::string& name,
+                std::function<void(const std::optional<std::string>&, const std::string& error)> done);
+    void EntryOf(const std::string& leaderboardId, const std::string& player,
+                 std::function<void(const std::optional<std::optional<OnlineEntry>>&)> done);
+    void Top(const std::string& leaderboardId, int count,
+             std::function<void(const std::optional<std::vector<OnlineEntry>>&)> done);
+
+    void Deliver() { transport->Deliver(); }
+    bool IsIdle() { return transport->IsIdle(); }
 
   private:
     // A request signed with the player's token.
-    HttpOutcome SendSigned(const std::string& method, const OnlinePlayer& player, const std::string& path,
-                           const std::string& body);
+    void SendSigned(const std::string& method, const OnlinePlayer& player, const std::string& path,
+                    const std::string& body, ScoresTransport::Answered answered);
 
-    HttpClient http;
+    std::unique_ptr<ScoresTransport> transport;
     SecondsClock now;
 };
