@@ -66,6 +66,29 @@ TEST(PlayerNames, TheFirstReportWaitsForTheNameWhichIsAskedOnce) {
     std::filesystem::remove_all(folder);
 }
 
+// The run ended on the name screen with its score unsent, and no name given: the next run signs in
+// by itself if it must, as "Player", and sends the score without asking.
+TEST(PlayerNames, AScoreLeftOnTheNameScreenIsSentByTheNextRun) {
+    RedisServer redis;
+    InProcessService service(redis.Port());
+    auto folder = FreshFolder("name-left");
+    {
+        ClientWorld client(folder, service.Url(), ScoresHttp::RequestTime, "");
+        client.world.Advance(30); // a game long enough for its score
+        client.services->ReportScore(40, Board, nullptr);
+        EXPECT_TRUE(client.services->IsNameScreenShown());
+    }
+    ClientWorld again(folder, service.Url(), ScoresHttp::RequestTime, "");
+    again.Settle();
+    EXPECT_EQ(again.services->ScoresWaiting(), 0u);
+    TestClient http(service.Port());
+    auto top = http.Get(std::string("/v1/boards/") + Board)["entries"];
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]["score"], 40);
+    EXPECT_EQ(top[0]["name"], "Player");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(PlayerNames, TheBoardAsksForTheNameTheFirstTimeKeepsPlayerOnEscapeAndChangesItOnReturn) {
     RedisServer redis;
     InProcessService service(redis.Port());

@@ -241,9 +241,10 @@ void OnlineGameServices::OnFrame() {
     nextRetry = now() + retryDelay;
     if (outbox.Pending().empty())
         return;
+    // Without a name yet, as the sign-in at the start does: a score that waits needs a player.
     if (player)
         StartRound();
-    else if (ChosenName())
+    else
         RequestPlayer(nullptr);
 }
 
