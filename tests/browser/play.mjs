@@ -9,7 +9,7 @@ import { Browser, sleep, waitFor } from './devtools.mjs';
 import { decodePng, pictureStats } from './png.mjs';
 import { startProxy } from './proxy.mjs';
 
-const root = process.env.KELPIRA_WEB_ROOT ?? new URL('../../build/web', import.meta.url).pathname;
+export const root = process.env.KELPIRA_WEB_ROOT ?? new URL('../../build/web', import.meta.url).pathname;
 const captures = process.env.KELPIRA_CAPTURES;
 export const Scene = { Splash: 0, Title: 1, Game: 2 };
 

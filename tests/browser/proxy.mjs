@@ -9,7 +9,7 @@ import { sleep } from './devtools.mjs';
 
 const runProxy = new URL('../../scripts/run-proxy', import.meta.url).pathname;
 
-function freePort() {
+export function freePort() {
   return new Promise((done, failed) => {
     const probe = createServer();
     probe.once('error', failed);
@@ -20,7 +20,7 @@ function freePort() {
   });
 }
 
-const accepts = (port) => new Promise((done) => {
+export const accepts = (port) => new Promise((done) => {
   const socket = connect(port, '127.0.0.1');
   socket.once('connect', () => { socket.destroy(); done(true); });
   socket.once('error', () => done(false));
