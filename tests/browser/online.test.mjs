@@ -1,7 +1,8 @@
 // The page's online client against a real score service (Redis, kelpira-scores and the proxy that
 // serves the page, started by the test): the name screen by touch and the page's keyboard, the
-// bot's game found on the service's board and on the page's own board overlay; and a score made
-// while the service is away that is kept through a reload and sent once the service is back.
+// bot's game found on the service's board and on the page's own board overlay, the name changed
+// from the board by the page's keyboard alone; and a score made while the service is away that is
+// kept through a reload and sent once the service is back.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sleep, waitFor } from './devtools.mjs';
@@ -40,6 +41,17 @@ async function openBoardFromTitle(page) {
 const boxShown = (page) => page.evaluate(
   "(() => { const box = document.getElementById('kelpira-text'); return !!box && box.style.display === 'block'; })()");
 
+async function typeName(page, name) {
+  await page.evaluate("(() => { const box = document.getElementById('kelpira-text'); box.value = ''; box.focus(); })()");
+  await page.send('Input.insertText', { text: name });
+}
+
+async function pressReturn(page) {
+  for (const type of ['keyDown', 'keyUp'])
+    await page.send('Input.dispatchKeyEvent', { type, key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+  await sleep(300);
+}
+
 describe('the online board in the page', { concurrency: true }, () => {
   test("a name given by touch and the page's keyboard, the bot's game on the service's board and the page's",
     { timeout: 900000 }, () => withBrowser({}, async (browser) => {
@@ -50,8 +62,7 @@ describe('the online board in the page', { concurrency: true }, () => {
         // The board, the first time it opens, asks for the name in the page's own text box.
         await openBoardFromTitle(page);
         await waitFor('the name box', () => boxShown(page), 30000);
-        await page.evaluate("(() => { const box = document.getElementById('kelpira-text'); box.value = ''; box.focus(); })()");
-        await page.send('Input.insertText', { text: 'Ada Web' });
+        await typeName(page, 'Ada Web');
         await textsShown(page, 'the typed name', (texts) => texts.includes('Ada Web_'));
         // "OK", under the box, by touch.
         await page.tap(Width * (0.15 + 0.33 / 2), Height * (0.55 + 0.12 / 2));
@@ -74,6 +85,14 @@ describe('the online board in the page', { concurrency: true }, () => {
           (texts) => texts.some((t) => t.includes(entry.shown ?? entry.name)));
         assert.ok(shown.includes(entry.score.toLocaleString('en-US')), `the board shows ${entry.score}: ${shown}`);
         assert.ok(shown.some((t) => t.startsWith('You: 1.')), `the board shows the player's own rank: ${shown}`);
+
+        // Return on the board changes the name; the page's keyboard types it and its Return takes it.
+        await pressReturn(page);
+        await waitFor('the name box again', () => boxShown(page), 30000);
+        await typeName(page, 'Ada Two');
+        await pressReturn(page);
+        await waitFor('the new name on the service\'s board', async () =>
+          (await scores.board()).some((e) => e.name === 'Ada Two' && e.score === entry.score), 60000);
       } finally {
         await scores.stop();
       }
