@@ -42,7 +42,9 @@ struct Frames {
 // Autoplayed games in this process, from the game scene, frames 600 on (games go on through the title).
 Frames PlayFrames(int frames) {
     HeadlessBackend backend;
-    World world(backend);
+    Log log;
+    Store store;
+    World world(backend, store, log);
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(1);
     Options options;

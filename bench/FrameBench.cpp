@@ -2,6 +2,7 @@
 // through the title): the engine's share of a frame's budget.
 #include "app/CommandLine.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 #include "shell/Game.h"
 
@@ -9,7 +10,9 @@
 
 static void AutoplayedGameFrame(benchmark::State& state) {
     HeadlessBackend backend;
-    World world(backend);
+    Log log;
+    Store store;
+    World world(backend, store, log);
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(1);
     Options options;

@@ -2,6 +2,7 @@
 // flat however many scores are stored.
 #include "backends/headless/HeadlessBackend.h"
 #include "clients/LocalGameServices.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,9 @@ struct MadeStores {
 // A headless world on a store folder, signed in to the local client.
 struct SignedIn {
     HeadlessBackend backend{{640, 360}};
-    World world{backend};
+    Log log;
+    Store store;
+    World world{backend, store, log};
     std::shared_ptr<LocalGameServices> services;
 
     explicit SignedIn(const std::filesystem::path& folder) {

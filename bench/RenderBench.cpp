@@ -2,6 +2,7 @@
 // the machine's GL): what the scenery, the course and the GUI cost a frame, unpaced.
 #include "app/CommandLine.h"
 #include "backends/desktop/DesktopBackend.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 #include "scenes/Scenes.h"
 
@@ -18,7 +19,9 @@ static void RenderedGameFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    World world(*backend);
+    Log log;
+    Store store;
+    World world(*backend, store, log);
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(1);
     AddScenes(world, {});

@@ -2,6 +2,7 @@
 // runs, and the file is either used or left as it was.
 #include "backends/headless/HeadlessBackend.h"
 #include "clients/LocalGameServices.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 
 #include <cstddef>
@@ -32,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(file, std::ios::binary) << bytes;
 
     HeadlessBackend backend({640, 360});
-    World world(backend);
+    Log log;
+    Store store;
+    World world(backend, store, log);
+    store.PollEachFrame(world);
     world.GetLog().SetEcho(false);
     bool opened = world.GetStore().Open(Folder(), world.GetLog());
     int best = world.GetStore().GetInt("BestScore");

@@ -2,7 +2,7 @@
 #include "shell/Game.h"
 
 #ifdef __EMSCRIPTEN__
-#include "backends/web/WebApp.h"
+#include "app/WebApp.h"
 #include "clients/online/FetchTransport.h"
 #include "clients/online/OnlineGameServices.h"
 #include "clients/online/ScoresServiceChoice.h"

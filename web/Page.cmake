@@ -40,9 +40,9 @@ add_custom_command(OUTPUT "${KELPIRA_WEB_FONT}"
     COMMENT "The page's font: the glyphs it draws")
 add_custom_target(page_font DEPENDS "${KELPIRA_WEB_FONT}")
 
-add_executable(kelpira src/main.cpp)
+add_executable(kelpira src/main.cpp src/app/WebApp.cpp)
 add_dependencies(kelpira page_font)
-target_link_libraries(kelpira PRIVATE kelpira_game kelpira_web kelpira_online_page)
+target_link_libraries(kelpira PRIVATE kelpira_game kelpira_web kelpira_online_page SQLite::SQLite3)
 set_target_properties(kelpira PROPERTIES OUTPUT_NAME index SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY "${KELPIRA_WEB_LINKED}")
 set(KELPIRA_SHELL "${CMAKE_SOURCE_DIR}/web/shell.html")

@@ -164,7 +164,8 @@ std::optional<int> App::Start(int argc, const char* const* argv) {
         player = std::make_unique<ReplayPlayer>(std::move(*replay), *backend, !options.headless);
     Backend& played = player ? player->GetBackend() : *backend;
     played.SetTouchFirst(options.touch);
-    world = std::make_unique<World>(played);
+    world = std::make_unique<World>(played, store, log);
+    store.PollEachFrame(*world);
     world->GetRandom().Seed(options.seed ? *options.seed : std::random_device{}());
     world->GetLog().SetEchoInfo(options.verbose);
     world->AddInputFeed([script](World& w, Input& input) { script->Feed(w.GetClock().RunTime(), input); });

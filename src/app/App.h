@@ -2,6 +2,8 @@
 #include "app/CommandLine.h"
 #include "app/FrameStats.h"
 #include "app/Trace.h"
+#include "clients/Store.h"
+#include "engine/Log.h"
 
 #include <chrono>
 #include <functional>
@@ -49,6 +51,8 @@ class App {
     Options options;
     std::unique_ptr<Backend> backend;
     std::unique_ptr<ReplayPlayer> player; // with --replay
+    Log log; // the world's and the store's: the store's last lines come after the world has gone
+    Store store;
     std::unique_ptr<World> world;
     std::unique_ptr<ReplayRecorder> recorder;
     bool replaySaved = false;

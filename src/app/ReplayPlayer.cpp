@@ -1,6 +1,7 @@
 #include "app/ReplayPlayer.h"
 
 #include "app/ReplayRecorder.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 
 #include <algorithm>

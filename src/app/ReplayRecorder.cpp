@@ -1,5 +1,6 @@
 #include "app/ReplayRecorder.h"
 
+#include "clients/Store.h"
 #include "engine/ReplayRules.h"
 #include "engine/World.h"
 

@@ -1,6 +1,7 @@
 #include "clients/LocalGameServices.h"
 
 #include "clients/SqlStatement.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "clients/Store.h"
 
 #include "engine/Log.h"
+#include "engine/World.h"
 
 #include <chrono>
 #include <climits>
@@ -285,6 +286,13 @@ void Store::Poll() {
                      std::to_string(writer.Waiting()) + " writes wait in memory and go in when it is free");
     else if (news.free && log)
         log->Info("store: the writes that waited for the busy file are stored");
+}
+
+void Store::PollEachFrame(World& world) {
+    world.AddFrameHook([this](World&) {
+        Poll();
+        return true;
+    });
 }
 
 bool Store::Flush(std::chrono::milliseconds bound) {

@@ -9,6 +9,7 @@
 #include <string>
 
 class Log;
+class World;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -40,6 +41,8 @@ class Store {
 
     // Each frame: what the writer met, as log lines.
     void Poll();
+    // Polls at each of the world's frames, from its frame hooks (the store outlives the world).
+    void PollEachFrame(World& world);
     // Waits until every queued write is in the file or the time is up; true when none is left.
     bool Flush(std::chrono::milliseconds bound);
     // The end of the run: what is queued goes in, within ExitWait, or a line says what could not.

@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-World::World(Backend& backend) : backend(backend) {
+World::World(Backend& backend, Store& store, Log& log) : backend(backend), store(store), log(log) {
     gui.SetTextMetrics(backend.Text());
     if (!backend.Text())
         log.Warning(std::string("GUI font not readable: ") + GuiFontPath() +
@@ -377,7 +377,6 @@ void World::RecordAudioEvent(std::string source, std::string event) {
 bool World::Step() {
     clock.BeginFrame(backend.FrameDelta());
     log.BeginFrame();
-    store.Poll();
     audioEvents.clear();
 
     CarryOutPendingLoad(); // 1

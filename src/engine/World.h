@@ -1,6 +1,5 @@
 #pragma once
 // The engine: objects, the frame loop, the clock and every subsystem a behaviour reaches.
-#include "clients/Store.h"
 #include "engine/Backend.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
@@ -27,6 +26,7 @@ class AdvertisingClient;
 class Behaviour;
 class GameServicesClient;
 class JsonWriter;
+class Store;
 
 using SceneBuilder = std::function<void(World&)>;
 using TemplateBuilder = std::function<GameObject&(World&)>;
@@ -47,7 +47,9 @@ struct TraceHooks {
 
 class World {
   public:
-    explicit World(Backend& backend);
+    // The store and the log are the owner's and outlive the world: the store's last writes at the
+    // end of a run may still need a line after the world has gone.
+    World(Backend& backend, Store& store, Log& log);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -228,8 +230,8 @@ class World {
     Clock clock;
     SequenceScheduler sequences{clock};
     Input input;
-    Log log;
-    Store store; // after the log: its last writes at the end may need a line
+    Store& store;
+    Log& log;
     Random random;
     Gui gui;
     Physics physics;

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/CommandLine.h"
+#include "engine/Options.h"
 
 class World;
 class GameObject;

@@ -1,5 +1,6 @@
 #include "services/GooglePlayLogin.h"
 
+#include "clients/Store.h"
 #include "engine/GameServices.h"
 #include "engine/World.h"
 #include "rules/StoredSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/CommandLine.h"
 #include "engine/GameObject.h"
+#include "engine/Options.h"
 
 // Puts the capture tools that the launch options ask for on a camera object: numbered
 // screenshots on the space key (--screenshot-key), and the transparent-background recorder for

@@ -1,8 +1,8 @@
 #include "shell/Game.h"
 
-#include "app/CommandLine.h"
 #include "clients/LocalGameServices.h"
 #include "clients/OfflineAdvertising.h"
+#include "engine/Options.h"
 #include "engine/World.h"
 #include "scenes/Scenes.h"
 #include "shell/AutoplayBot.h"

@@ -2,6 +2,7 @@
 // and two a second besides; hidden, none.
 #include "engine/IdleFrames.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,9 @@ struct Counts {
 
 TEST(IdleFrames, PausedAWindowDrawsOnlyOnChangesAndTwiceASecondHiddenNotAtAll) {
     IdleWindow window;
-    World world{window};
+    Log log;
+    Store store;
+    World world{window, store, log};
     world.GetLog().SetEcho(false);
     auto run = [&](int frames) {
         int presentedBefore = window.presented;

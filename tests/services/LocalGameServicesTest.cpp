@@ -377,3 +377,25 @@ TEST(LocalGameServices, AStoreStillBusyAtTheEndSaysHowManyWritesItCouldNotStore)
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "store: 2 writes could not be stored before the end"));
     std::filesystem::remove_all(folder);
 }
+
+// The store and the log are the owner's: the store's last lines come after its world has gone.
+TEST(LocalGameServices, AStoreStillBusyAfterItsWorldHasGoneSaysSoInTheOwnersLog) {
+    auto folder = FreshFolder("busy-after-world");
+    HeadlessBackend backend({640, 360});
+    Log log;
+    log.SetEcho(false);
+    Store store;
+    ASSERT_TRUE(store.Open(folder, log));
+    {
+        BusyHolder holder(folder / Store::FileName);
+        {
+            World world(backend, store, log);
+            store.PollEachFrame(world);
+            store.SetInt("BestScore", 5);
+            world.RunFrames(2);
+        }
+        store.FinishWrites();
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "store: 1 writes could not be stored before the end"));
+    std::filesystem::remove_all(folder);
+}

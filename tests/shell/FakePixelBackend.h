@@ -3,6 +3,7 @@
 // camera, and screenshots are noted instead of written, so the capture tools can be checked
 // without a window.
 #include "backends/headless/HeadlessBackend.h"
+#include "clients/Store.h"
 #include "engine/Image.h"
 #include "engine/World.h"
 
@@ -37,7 +38,9 @@ class FakePixelBackend : public HeadlessBackend {
 // A world over that backend, quiet in the log, seeded as the test world is.
 struct PixelWorld {
     FakePixelBackend backend;
-    World world{backend};
+    Log log;
+    Store store;
+    World world{backend, store, log};
 
     explicit PixelWorld(ScreenSize size = {4, 2}) : backend(size) {
         world.GetLog().SetEcho(false);

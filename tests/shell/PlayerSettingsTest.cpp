@@ -1,6 +1,7 @@
 #include "shell/PlayerSettings.h"
 
 #include "backends/headless/HeadlessBackend.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 #include "rules/StoredSettings.h"
 #include "support/Run.h"
@@ -19,7 +20,9 @@ class WindowBackend : public HeadlessBackend {
 // One start of the game on the stored settings in the folder, with the app object's settings.
 struct Start {
     WindowBackend backend;
-    World world{backend};
+    Log log;
+    Store store;
+    World world{backend, store, log};
 
     Start(const TempFolder& folder, bool remember) {
         world.GetLog().SetEcho(false);

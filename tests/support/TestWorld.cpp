@@ -7,7 +7,8 @@
 #include <memory>
 #include <utility>
 
-TestWorld::TestWorld(ScreenSize screen) : backend(screen), world(backend) {
+TestWorld::TestWorld(ScreenSize screen) : backend(screen), world(backend, store, log) {
+    store.PollEachFrame(world);
     world.GetLog().SetEcho(false);
     world.GetRandom().Seed(1);
     world.AddInputFeed([this](World&, Input& input) {

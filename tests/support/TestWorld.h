@@ -2,6 +2,7 @@
 // The least world that shows a behaviour: headless, a fixed 1/60 s clock, injectable input,
 // readable state, GUI calls, audio events and log lines.
 #include "backends/headless/HeadlessBackend.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 
 #include <functional>
@@ -38,6 +39,8 @@ class TestWorld {
 
   private:
     HeadlessBackend backend;
+    Log log;
+    Store store;
     World world;
     std::vector<std::function<void(Input&)>> pendingInput;
 };

@@ -1,5 +1,6 @@
 #include "backends/desktop/OpenAlAudio.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 #include "scenes/Sounds.h"
 
@@ -62,7 +63,7 @@ class LoopbackAudio : public ::testing::Test {
         audio = OpenAlAudio::OpenLoopback(SampleRate, error);
         ASSERT_TRUE(audio) << error;
         backend = std::make_unique<AudioBackend>(*audio);
-        world = std::make_unique<World>(*backend);
+        world = std::make_unique<World>(*backend, store, log);
         world->GetLog().SetEcho(false);
         source = &world->Create("Speaker").Add<AudioSource>();
     }
@@ -74,6 +75,8 @@ class LoopbackAudio : public ::testing::Test {
 
     std::unique_ptr<OpenAlAudio> audio;
     std::unique_ptr<AudioBackend> backend;
+    Log log;
+    Store store;
     std::unique_ptr<World> world;
     AudioSource* source = nullptr;
 };
@@ -161,7 +164,9 @@ TEST(SilentAudio, WithoutADeviceItWarnsOnceAndStillTracksPlaying) {
     if (!audio->IsSilent())
         GTEST_SKIP() << "this machine has a sound device";
     AudioBackend backend(*audio);
-    World world(backend);
+    Log log;
+    Store store;
+    World world(backend, store, log);
     world.GetLog().SetEcho(false);
     AudioSource& source = world.Create("Speaker").Add<AudioSource>();
     source.clip = Sine(441, 60); // long enough that it cannot end during the test

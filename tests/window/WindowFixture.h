@@ -1,6 +1,7 @@
 #pragma once
 // A real desktop backend (offscreen under SDL_VIDEODRIVER=offscreen) with a world over it.
 #include "backends/desktop/DesktopBackend.h"
+#include "clients/Store.h"
 #include "engine/World.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ class WindowTest : public ::testing::Test {
         std::unique_ptr<Backend> made = CreateDesktopBackend(options, error);
         ASSERT_TRUE(made) << error;
         backend.reset(static_cast<DesktopBackend*>(made.release()));
-        world = std::make_unique<World>(*backend);
+        world = std::make_unique<World>(*backend, store, log);
         world->GetLog().SetEcho(false);
     }
     void TearDown() override {
@@ -59,6 +60,8 @@ class WindowTest : public ::testing::Test {
     }
 
     std::unique_ptr<DesktopBackend> backend;
+    Log log;
+    Store store;
     std::unique_ptr<World> world;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/CommandLine.h"
 #include "backends/desktop/FingerIds.h"
 #include "backends/desktop/FramePacer.h"
 #include "backends/desktop/Gamepads.h"
 #include "engine/Backend.h"
+#include "engine/Options.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "backends/desktop/SdlWindow.h"
 
-#include "app/CommandLine.h"
 #include "backends/desktop/FirstWindowSize.h"
+#include "engine/Options.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

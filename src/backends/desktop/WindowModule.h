@@ -1,8 +1,8 @@
 #pragma once
 // The window backend as a module of its own (kelpira-window.so): only a run with a window loads
 // SDL, OpenGL, OpenAL and FreeType's rasteriser.
-#include "app/CommandLine.h"
 #include "engine/Backend.h"
+#include "engine/Options.h"
 
 #include <memory>
 #include <string>

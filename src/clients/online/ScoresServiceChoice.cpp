@@ -1,5 +1,6 @@
 #include "clients/online/ScoresServiceChoice.h"
 
+#include "clients/Store.h"
 #include "clients/online/ServiceAddress.h"
 #include "clients/online/TextSettings.h"
 #include "engine/World.h"

@@ -2,8 +2,8 @@
 // Which game-services client a run uses: the score service named by --scores-url, which is then
 // remembered in the store, or the one remembered before; "local" forgets it. Without one the
 // local client that the game installed stays.
-#include "app/CommandLine.h"
 #include "engine/GameServices.h"
+#include "engine/Options.h"
 
 #include <functional>
 #include <memory>

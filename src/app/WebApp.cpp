@@ -1,6 +1,7 @@
-#include "backends/web/WebApp.h"
+#include "app/WebApp.h"
 
 #include "backends/web/WebBackend.h"
+#include "clients/Store.h"
 #include "engine/Gui.h"
 #include "engine/Json.h"
 #include "engine/TextMetrics.h"
