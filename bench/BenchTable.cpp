@@ -8,9 +8,9 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
 #include "shell/AutoplayBot.h"
 #include "shell/Game.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,15 +1,16 @@
 #pragma once
 #include "engine/Behaviour.h"
+#include "vocabulary/GameWide.h"
 
 class Random;
 
 // Lays out the pool of ten gates and drives the straight stretches of the course.
 class LoadWaypoints : public Behaviour {
   public:
-    // Game-wide: one value per process, zero at start, not reset by scene loads.
-    static inline Vec3 LastWaypointPosition{0, 0, 0};
-    static inline bool Straightforward = false;
-    static inline int StraightforwardStyle = 0;
+    // Game-wide, named in the game vocabulary: one value per process, not reset by scene loads.
+    static inline Vec3& LastWaypointPosition = game::LastWaypointPosition;
+    static inline bool& Straightforward = game::Straightforward;
+    static inline int& StraightforwardStyle = game::StraightforwardStyle;
 
     static constexpr int GateCount = 10;
     static constexpr float GateSpacing = 50;

@@ -2,6 +2,7 @@
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/Rendering.h"
+#include "vocabulary/GameWide.h"
 
 #include <vector>
 
@@ -15,8 +16,8 @@ class PlayerSphereScript : public Behaviour {
     bool AlreadyCollided = false;                // this sphere has been hit
     std::vector<ObjectRef> checkpointsUncleared; // the armed gates at the last rearrangement
 
-    // Game-wide: one value per process, zero at start, not reset by scene loads.
-    static inline bool CanCollide = false;
+    // Game-wide, named in the game vocabulary: one value per process, not reset by scene loads.
+    static inline bool& CanCollide = game::CanCollide;
 
     static constexpr float ShieldSeconds = 0.5f;
     static constexpr float ShiftOffset = 3; // local x of the surviving sphere while steering

@@ -6,8 +6,8 @@
 #include "engine/Physics.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
 #include "shell/KeyboardControlSwitch.h"
+#include "vocabulary/StoredKeys.h"
 
 namespace {
 constexpr float Left = -1, Right = 1;

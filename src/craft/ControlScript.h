@@ -2,6 +2,7 @@
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/Material.h"
+#include "vocabulary/GameWide.h"
 
 #include <memory>
 
@@ -27,16 +28,16 @@ class ControlScript : public Behaviour {
     Transform* myTransform = nullptr;
     bool AlreadySlowingDown = false;
 
-    // Game-wide: one value per process, zero at start, not reset by scene loads.
-    static inline bool Started = false;
-    static inline float PlayerSpeed = 0;
-    static inline float IncreasedSpeedFactor = 0;
-    static inline int InvertedControls = 0;
-    static inline bool SteeringLeft = false;
-    static inline bool SteeringRight = false;
-    static inline bool SlowDown = false;
-    static inline bool ShowHowMuchScoreDouble = false;
-    static inline bool ShowHowMuchScoreSingle = false;
+    // Game-wide, named in the game vocabulary: one value per process, not reset by scene loads.
+    static inline bool& Started = game::Started;
+    static inline float& PlayerSpeed = game::PlayerSpeed;
+    static inline float& IncreasedSpeedFactor = game::IncreasedSpeedFactor;
+    static inline int& InvertedControls = game::InvertedControls;
+    static inline bool& SteeringLeft = game::SteeringLeft;
+    static inline bool& SteeringRight = game::SteeringRight;
+    static inline bool& SlowDown = game::SlowDown;
+    static inline bool& ShowHowMuchScoreDouble = game::ShowHowMuchScoreDouble;
+    static inline bool& ShowHowMuchScoreSingle = game::ShowHowMuchScoreSingle;
 
     static constexpr float KeyboardRollRate = 300; // degrees per second
     static constexpr float TouchRollRate = 250;

@@ -19,6 +19,13 @@ enum class Shader {
     Trail,           // main texture tiled along the ribbon times "_Color", alpha blended
 };
 
+// The colour properties the renderers read, interned once.
+namespace property {
+inline const Interned Color{"_Color"};
+inline const Interned EmissionColor{"_EmissionColor"};
+inline const Interned WireColor{"_V_WIRE_Color"};
+} // namespace property
+
 // Shared by every renderer that uses it: a colour set here shows on all of them.
 class Material {
   public:
@@ -27,7 +34,7 @@ class Material {
     Shader GetShader() const { return shader; }
     const std::string& Name() const { return name; }
 
-    // Property names are interned: "_Color", "_EmissionColor", "_V_WIRE_Color".
+    // By the interned property names above.
     Color GetColor(Interned property) const;
     void SetColor(Interned property, Color color);
     bool HasColor(Interned property) const { return Slot(property) != nullptr; }

@@ -1,13 +1,14 @@
 #pragma once
 #include "engine/Behaviour.h"
+#include "vocabulary/GameWide.h"
 
 // The follower: flies ahead of the craft from gate to gate and arms each gate it passes.
 class FollowerScript : public Behaviour {
   public:
     GameObject* FollowerTrail = nullptr; // authored: switched off at one life
 
-    // Game-wide: one value per process, zero at start, not reset by scene loads.
-    static inline float FollowerSpeed = 0;
+    // Game-wide, named in the game vocabulary: one value per process, not reset by scene loads.
+    static inline float& FollowerSpeed = game::FollowerSpeed;
 
   private:
     void OnStart() override;

@@ -2,7 +2,7 @@
 
 #include "clients/Store.h"
 #include "engine/Random.h"
-#include "rules/StoredSettings.h"
+#include "vocabulary/StoredKeys.h"
 
 void TrailBlinkScript::OnStart() {
     reduceFlashing = GetStore().GetInt(stored::ReduceFlashing) == 1;

@@ -3,7 +3,7 @@
 #include "clients/Store.h"
 #include "engine/Rendering.h"
 #include "looks/VisualMode.h"
-#include "rules/StoredSettings.h"
+#include "vocabulary/StoredKeys.h"
 
 void SelectMaterial::OnStart() {
     SelectedMode = GetStore().GetInt(stored::SelectedMode);

@@ -8,9 +8,9 @@
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "follower/FollowerScript.h"
-#include "rules/StoredSettings.h"
 #include "screens/GUI_Game.h"
 #include "services/Leaderboard.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Material.h"
 #include "engine/Rendering.h"
+#include "vocabulary/GameWide.h"
 
 #include <memory>
 
@@ -31,15 +32,15 @@ class ScoringScript : public Behaviour {
     std::shared_ptr<Material> MaterialMeteoriteSpawnedWireframe2;
     std::shared_ptr<Material> MaterialMeteoriteSpawnedWireframe3;
 
-    // Game-wide: one value per process, zero at start, not reset by scene loads.
-    static inline int Score = 0;
-    static inline int BestScore = 0;
-    static inline int ClearedWaypoints = 0;
-    static inline int Life = 0;
-    static inline bool GameOver = false;
-    static inline bool ShowGameOverGUI = false;
-    static inline Color ArrowSpriteColor{};
-    static inline Color FollowerColor{};
+    // Game-wide, named in the game vocabulary: one value per process, not reset by scene loads.
+    static inline int& Score = game::Score;
+    static inline int& BestScore = game::BestScore;
+    static inline int& ClearedWaypoints = game::ClearedWaypoints;
+    static inline int& Life = game::Life;
+    static inline bool& GameOver = game::GameOver;
+    static inline bool& ShowGameOverGUI = game::ShowGameOverGUI;
+    static inline Color& ArrowSpriteColor = game::ArrowSpriteColor;
+    static inline Color& FollowerColor = game::FollowerColor;
 
     int ColorSet = 0; // 1 to 8, one per step of the level-up ladder
     Color FollowerParticlesColor{};

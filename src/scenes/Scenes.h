@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Options.h"
+#include "vocabulary/Scenes.h"
 
 class World;
 class GameObject;
@@ -8,13 +9,6 @@ struct SceneSettings {
     bool keyboardControl = true; // false: steer by touch, or the mouse as a single touch
     Options options;             // the launch options that authoring looks at (capture tools)
 };
-
-namespace scene {
-inline constexpr int Splash = 0;
-inline constexpr int Title = 1;
-inline constexpr int Game = 2;
-inline constexpr int Icon = 3; // the page's icon: the title's rock and its ring, nothing else
-} // namespace scene
 
 // Registers the splash, title and game scenes and the templates they use.
 void AddScenes(World& world, const SceneSettings& settings);

@@ -4,11 +4,11 @@
 #include "craft/ControlScript.h"
 #include "engine/Gui.h"
 #include "engine/World.h"
-#include "rules/StoredSettings.h"
 #include "screens/GUI_Game.h"
 #include "screens/KeyLines.h"
 #include "screens/ScreenLayout.h"
 #include "screens/TouchTexts.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 

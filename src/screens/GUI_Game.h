@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Rendering.h"
 #include "screens/ScreenGui.h"
+#include "vocabulary/GameWide.h"
 
 #include <array>
 #include <memory>
@@ -20,9 +21,9 @@ class GUI_Game : public ScreenGui {
     ::Camera* Camera = nullptr;                          // authored: its background colours the prompt
     float WatchAdTextInset = 0; // authored: the panel's width fraction at each end kept free of text
 
-    // Game-wide: one value per process, zero at start, not reset by scene loads.
-    static inline Color FontColor{};
-    static inline bool ShowDirectionArrows = false;
+    // Game-wide, named in the game vocabulary: one value per process, not reset by scene loads.
+    static inline Color& FontColor = game::FontColor;
+    static inline bool& ShowDirectionArrows = game::ShowDirectionArrows;
 
     Rect GuiPosition5_2;
     bool AlreadyShowingDirectionArrows = false;

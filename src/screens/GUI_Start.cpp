@@ -5,10 +5,10 @@
 #include "engine/World.h"
 #include "looks/SelectMaterial_Start.h"
 #include "looks/VisualMode.h"
-#include "rules/StoredSettings.h"
 #include "screens/KeyLines.h"
 #include "screens/SettingsScreen.h"
 #include "screens/VersionNumberScript.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 #include <array>

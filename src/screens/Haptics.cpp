@@ -3,7 +3,7 @@
 #include "clients/Store.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
+#include "vocabulary/StoredKeys.h"
 
 void Haptics::OnFrame() {
     // The start of a game sets its lives and first colour set: no buzz for that.

@@ -3,8 +3,8 @@
 #include "clients/Store.h"
 #include "engine/Input.h"
 #include "engine/World.h"
-#include "rules/StoredSettings.h"
 #include "screens/TouchTexts.h"
+#include "vocabulary/StoredKeys.h"
 
 void PhotosensitivityNotice::OnStart() {
     if (GetStore().GetInt(stored::NoticeShown) != 1)

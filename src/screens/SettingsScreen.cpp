@@ -3,11 +3,11 @@
 #include "clients/Store.h"
 #include "engine/Input.h"
 #include "engine/World.h"
-#include "rules/StoredSettings.h"
 #include "screens/ClickSound.h"
 #include "screens/KeyLines.h"
 #include "screens/TouchTexts.h"
 #include "shell/PlayerSettings.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 #include <array>

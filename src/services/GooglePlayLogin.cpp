@@ -3,8 +3,8 @@
 #include "clients/Store.h"
 #include "engine/GameServices.h"
 #include "engine/World.h"
-#include "rules/StoredSettings.h"
 #include "services/Leaderboard.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <charconv>
 #include <string>

@@ -1,11 +1,12 @@
 #pragma once
 #include "engine/Behaviour.h"
+#include "vocabulary/GameWide.h"
 
 // Asks for the game-over advertisements by the number of games played.
 class ShowAds : public Behaviour {
   public:
-    // Game-wide: one value per process, zero at start, not reset by scene loads.
-    static inline int loadCount = 0;
+    // Game-wide, named in the game vocabulary: one value per process, not reset by scene loads.
+    static inline int& loadCount = game::loadCount;
 
     // Reached through the message "ShowAd" at a game over.
     void ShowAd();

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Behaviour.h"
+#include "vocabulary/GameWide.h"
 
 #include <filesystem>
 
@@ -7,8 +8,8 @@
 // InfoAndStuff/EditorScreenshots/Screenshot<n>.png at four times the screen size.
 class CaptureScreenshot : public Behaviour {
   public:
-    // Game-wide: one value per process, zero at start, not reset by scene loads.
-    static inline int currentScreen = 0;
+    // Game-wide, named in the game vocabulary: one value per process, not reset by scene loads.
+    static inline int& currentScreen = game::currentScreen;
 
     static constexpr const char* Folder = "InfoAndStuff/EditorScreenshots";
 

@@ -5,8 +5,8 @@
 #include "engine/GameServices.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <bit>
 

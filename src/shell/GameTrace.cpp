@@ -3,7 +3,7 @@
 #include "engine/Json.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
-#include "shell/GameWideFields.h"
+#include "vocabulary/GameWide.h"
 
 namespace {
 bool IsGate(const GameObject& object) {

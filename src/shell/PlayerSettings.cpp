@@ -3,7 +3,7 @@
 #include "clients/Store.h"
 #include "engine/Audio.h"
 #include "engine/World.h"
-#include "rules/StoredSettings.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 #include <string>

@@ -4,9 +4,9 @@
 #include "clients/Store.h"
 #include "engine/Log.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
 #include "shell/Game.h"
 #include "support/Run.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "support/TestWorld.h"
 
 #include "engine/Behaviour.h"
-#include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
 #include "shell/DontDestroy.h"
 #include "shell/LoadStartScene.h"
 #include "shell/SetFrameRate.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/Material.h"
 #include "engine/Rendering.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <cmath>
 #include <gmock/gmock.h>

@@ -6,9 +6,9 @@
 #include "clients/Store.h"
 #include "looks/SetColorTint.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
 #include "screens/LifeCounter.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

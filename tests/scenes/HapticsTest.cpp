@@ -6,8 +6,8 @@
 #include "clients/Store.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
 #include "screens/Haptics.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

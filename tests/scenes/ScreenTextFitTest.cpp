@@ -5,9 +5,9 @@
 #include "clients/Store.h"
 #include "craft/ControlScript.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Game.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,11 +1,11 @@
 #include "screens/GUI_Start.h"
 
 #include "looks/SelectMaterial_Start.h"
-#include "rules/StoredSettings.h"
 #include "scenes/ScreenArt.h"
 #include "screens/ScreenTestSupport.h"
 #include "screens/VersionNumberScript.h"
 #include "support/TestWorld.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "scenes/ScreenArt.h"
 
 #include "engine/World.h"
-#include "rules/StoredSettings.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Start.h"
 #include "screens/ScreenTestSupport.h"
 #include "screens/SplashCard.h"
 #include "screens/VersionNumberScript.h"
 #include "support/TestWorld.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

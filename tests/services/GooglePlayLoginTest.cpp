@@ -1,8 +1,8 @@
 #include "services/GooglePlayLogin.h"
 #include "rules/ScoringScript.h"
-#include "rules/StoredSettings.h"
 #include "services/Leaderboard.h"
 #include "services/ServiceDoubles.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <climits>
 #include <filesystem>

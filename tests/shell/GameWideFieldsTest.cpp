@@ -3,7 +3,7 @@
 
 #include "rules/ScoringScript.h"
 #include "scenes/Scenes.h"
-#include "shell/GameWideFields.h"
+#include "vocabulary/GameWide.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "backends/headless/HeadlessBackend.h"
 #include "clients/Store.h"
 #include "engine/World.h"
-#include "rules/StoredSettings.h"
 #include "support/Run.h"
+#include "vocabulary/StoredKeys.h"
 
 #include <gtest/gtest.h>
 

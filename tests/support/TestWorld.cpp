@@ -1,7 +1,7 @@
 #include "support/TestWorld.h"
 
 #include "app/InputScript.h"
-#include "shell/GameWideFields.h"
+#include "vocabulary/GameWide.h"
 
 #include <gtest/gtest.h>
 #include <memory>
