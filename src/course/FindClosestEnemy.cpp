@@ -1,9 +1,10 @@
 #include "course/FindClosestEnemy.h"
+#include "vocabulary/Tags.h"
 
 #include "engine/Log.h"
 
 GameObject* FindClosestEnemy::FindClosestEnemyFunction() const {
-    return FindNearestWithTag("Enemy");
+    return FindNearestWithTag(tag::Enemy);
 }
 
 void FindClosestEnemy::OnStart() {

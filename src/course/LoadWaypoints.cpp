@@ -1,9 +1,8 @@
 #include "course/LoadWaypoints.h"
+#include "vocabulary/GameWide.h"
 
-#include "craft/ControlScript.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "rules/ScoringScript.h"
 
 #include <string>
 
@@ -64,8 +63,8 @@ void LoadWaypoints::AdvanceHeadSideways(Random& random) {
 }
 
 void LoadWaypoints::AdvanceHeadForward() {
-    if (ScoringScript::Life == 2)
+    if (game::Life == 2)
         LastWaypointPosition.z += GateSpacing;
-    if (ScoringScript::Life == 1)
-        LastWaypointPosition.z += GateSpacing * ControlScript::IncreasedSpeedFactor;
+    if (game::Life == 1)
+        LastWaypointPosition.z += GateSpacing * game::IncreasedSpeedFactor;
 }

@@ -1,11 +1,10 @@
 #include "course/PlayerSphereScript.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Tags.h"
 
-#include "course/GateParts.h"
-#include "craft/ControlScript.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
-#include "rules/ScoringScript.h"
-#include "screens/GUI_Game.h"
+#include "vocabulary/GateParts.h"
 
 #include <algorithm>
 
@@ -14,21 +13,21 @@ void PlayerSphereScript::OnCreate() {
 }
 
 void PlayerSphereScript::OnStart() {
-    GameObject* sounds = FindWithTag("UnclearedSound");
+    GameObject* sounds = FindWithTag(tag::UnclearedSound);
     UnclearedSound = sounds ? sounds->Get<AudioSource>() : nullptr;
     CanCollide = true;
     AlreadyCollided = false;
 }
 
 void PlayerSphereScript::OnFrame() {
-    if (ScoringScript::Life != 1 || AlreadyCollided)
+    if (game::Life != 1 || AlreadyCollided)
         return;
     Transform& sphere = GetTransform();
-    if (!ControlScript::SteeringLeft && !ControlScript::SteeringRight)
+    if (!game::SteeringLeft && !game::SteeringRight)
         sphere.SetLocalPosition({0, 0, 0});
-    if (ControlScript::SteeringLeft)
+    if (game::SteeringLeft)
         sphere.SetLocalPosition({-ShiftOffset, 0, 0});
-    if (ControlScript::SteeringRight)
+    if (game::SteeringRight)
         sphere.SetLocalPosition({ShiftOffset, 0, 0});
 }
 
@@ -37,7 +36,7 @@ void PlayerSphereScript::OnTriggerContact(Collider& other) {
 }
 
 Sequence PlayerSphereScript::ContactSequence(ObjectRef other) {
-    if (other->Tag() == "Obstacle" && CanCollide) {
+    if (other->Tag() == tag::Obstacle && CanCollide) {
         TakeObstacleHit(*other.Get());
         co_await Wait{ShieldSeconds};
         CanCollide = true;
@@ -46,7 +45,7 @@ Sequence PlayerSphereScript::ContactSequence(ObjectRef other) {
         if (!other)
             co_return;
     }
-    if (other->Tag() == "Points" && ScoringScript::Life == 1)
+    if (other->Tag() == tag::Points && game::Life == 1)
         TakeExtraLife();
 }
 
@@ -55,8 +54,8 @@ void PlayerSphereScript::TakeObstacleHit(GameObject& obstacle) {
     AlreadyCollided = true;
     if (UnclearedSound)
         UnclearedSound->Play();
-    --ScoringScript::Life;
-    if (ScoringScript::Life == 1)
+    --game::Life;
+    if (game::Life == 1)
         RebuildCourseForOneLife(obstacle);
     if (auto* collider = Owner().Get<SphereCollider>())
         collider->SetEnabled(false);
@@ -65,7 +64,7 @@ void PlayerSphereScript::TakeObstacleHit(GameObject& obstacle) {
 }
 
 void PlayerSphereScript::RebuildCourseForOneLife(GameObject& obstacle) {
-    GUI_Game::ShowDirectionArrows = true;
+    game::ShowDirectionArrows = true;
     // Only an obstacle on a gate's part (parent the part holder, grandparent the gate) has a gate
     // to release.
     GameObject* holder = obstacle.Parent();
@@ -74,15 +73,15 @@ void PlayerSphereScript::RebuildCourseForOneLife(GameObject& obstacle) {
         for (size_t index : {0u, 1u})
             if (index < holder->GetTransform().ChildCount())
                 holder->Child(index).SetActive(false);
-        gate->SetTag("Waypoint");
+        gate->SetTag(tag::Waypoint);
     }
     DeactivateDoubleCubeGates();
-    ControlScript::SlowDown = true;
+    game::SlowDown = true;
 }
 
 void PlayerSphereScript::DeactivateDoubleCubeGates() {
     checkpointsUncleared.clear();
-    for (GameObject* gate : FindAllWithTag("Checkpoint uncleared"))
+    for (GameObject* gate : FindAllWithTag(tag::CheckpointUncleared))
         checkpointsUncleared.emplace_back(gate);
     for (const ObjectRef& gate : checkpointsUncleared) {
         bool partZeroOn = GetRandom().Range(0, 2) == 0;
@@ -110,7 +109,7 @@ void PlayerSphereScript::TakeExtraLife() {
             collider->SetEnabled(true);
         BringBack(*other);
     }
-    ++ScoringScript::Life;
+    ++game::Life;
     // Both spheres back on their two-life places, where the roll carries them again.
     GetTransform().SetLocalPosition(authoredPosition);
     ReactivateDoubleCubeGates();
@@ -119,7 +118,7 @@ void PlayerSphereScript::TakeExtraLife() {
 // Gates armed at one life keep a bar in the middle lane, which no roll of the pair passes: they
 // take the two-life arrangement again, as the follower would have armed them.
 void PlayerSphereScript::ReactivateDoubleCubeGates() {
-    for (GameObject* gate : FindAllWithTag("Checkpoint uncleared")) {
+    for (GameObject* gate : FindAllWithTag(tag::CheckpointUncleared)) {
         ArmForTwoLives(*gate, GetRandom());
         ShowGatePart(*gate, 2, false);
     }

@@ -1,4 +1,5 @@
 #include "course/PointsCollisionScript.h"
+#include "vocabulary/Tags.h"
 
 #include "engine/Physics.h"
 #include "engine/World.h"
@@ -8,9 +9,9 @@ void PointsCollisionScript::OnCreate() {
 }
 
 void PointsCollisionScript::OnStart() {
-    GameObject* sounds = FindWithTag("ClearedSound");
+    GameObject* sounds = FindWithTag(tag::ClearedSound);
     ClearedSound = sounds ? sounds->Get<AudioSource>() : nullptr;
-    Player = FindWithTag("Player");
+    Player = FindWithTag(tag::Player);
 }
 
 void PointsCollisionScript::OnFrame() {
@@ -20,7 +21,7 @@ void PointsCollisionScript::OnFrame() {
 }
 
 void PointsCollisionScript::OnTriggerContact(Collider& other) {
-    if (other.Owner().Tag() != "PlayerSphere" || !ClearedSound || !ClearedSound->clip)
+    if (other.Owner().Tag() != tag::PlayerSphere || !ClearedSound || !ClearedSound->clip)
         return;
     ClearedSound->PlayOneShot(*ClearedSound->clip, SoundVolume);
 }

@@ -1,12 +1,13 @@
 #include "course/PointsSpawner.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Tags.h"
 
 #include "engine/World.h"
-#include "rules/ScoringScript.h"
 
 #include <algorithm>
 
 void PointsSpawner::OnStart() {
-    Player = FindWithTag("Player");
+    Player = FindWithTag(tag::Player);
 }
 
 void PointsSpawner::DrawNextTime() {
@@ -15,13 +16,13 @@ void PointsSpawner::DrawNextTime() {
 
 void PointsSpawner::OnFrame() {
     bool wasAtOneLife = atOneLife;
-    atOneLife = ScoringScript::Life == 1;
+    atOneLife = game::Life == 1;
     // The wait runs from the drop to one life: a pickup at the very drop would be no chance at all.
     if (atOneLife && !wasAtOneLife)
         DrawNextTime();
-    if (!atOneLife || ScoringScript::GameOver || Time().Now() < nextTime)
+    if (!atOneLife || game::GameOver || Time().Now() < nextTime)
         return;
-    if (FindWithTag("Points") || !TryPlacePickup())
+    if (FindWithTag(tag::Points) || !TryPlacePickup())
         return;
     DrawNextTime();
 }
@@ -32,8 +33,8 @@ bool PointsSpawner::TryPlacePickup() {
         return false;
     float craftZ = craft->GetTransform().Position().z;
     std::vector<Vec3> ahead;
-    for (const char* tag : {"Waypoint", "Checkpoint uncleared"})
-        for (GameObject* gate : FindAllWithTag(tag))
+    for (Interned gates : {tag::Waypoint, tag::CheckpointUncleared})
+        for (GameObject* gate : FindAllWithTag(gates))
             if (gate->GetTransform().Position().z > craftZ + minimumAhead)
                 ahead.push_back(gate->GetTransform().Position());
     if (ahead.size() < 2)

@@ -1,8 +1,9 @@
 #include "course/WaypointScript.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Tags.h"
 
-#include "course/GateParts.h"
 #include "course/LoadWaypoints.h"
-#include "rules/ScoringScript.h"
+#include "vocabulary/GateParts.h"
 
 #include <glm/geometric.hpp>
 
@@ -11,7 +12,7 @@ void WaypointScript::OnCreate() {
 }
 
 void WaypointScript::OnStart() {
-    Player = FindWithTag("Player");
+    Player = FindWithTag(tag::Player);
 }
 
 void WaypointScript::OnFrame() {
@@ -24,7 +25,7 @@ void WaypointScript::OnFrame() {
 }
 
 void WaypointScript::HoldPitchAtOneLife() {
-    if (ScoringScript::Life != 1)
+    if (game::Life != 1)
         return;
     Vec3 gate = myTransform->EulerAngles();
     myTransform->SetEulerAngles({0, gate.y, gate.z});
@@ -44,6 +45,6 @@ void WaypointScript::MoveToTheHeadOncePassed(const Transform& craft) {
     for (size_t index = 0; index < GatePartCount; ++index)
         GatePart(Owner(), index).SetActive(false);
     LoadWaypoints::AdvanceHeadForMovedGate(GetRandom());
-    myTransform->SetPosition(LoadWaypoints::LastWaypointPosition);
-    Owner().SetTag("Waypoint");
+    myTransform->SetPosition(game::LastWaypointPosition);
+    Owner().SetTag(tag::Waypoint);
 }

@@ -1,12 +1,13 @@
 #include "craft/ControlScript.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Tags.h"
 
 #include "clients/Store.h"
 #include "craft/CraftPaint.h"
+#include "craft/KeyboardControlSwitch.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
-#include "rules/ScoringScript.h"
-#include "shell/KeyboardControlSwitch.h"
 #include "vocabulary/StoredKeys.h"
 
 namespace {
@@ -46,14 +47,14 @@ void ControlScript::OnPhysicsStep() {
     float roll = myTransform->EulerAngles().z;
     FindNearestTarget();
     TurnTowardsTarget();
-    if (Started && !ScoringScript::GameOver)
+    if (Started && !game::GameOver)
         roll = SteerFromInput(roll);
     WriteRoll(roll);
     MoveForward();
 }
 
 void ControlScript::FindNearestTarget() {
-    if (GameObject* gate = FindNearestWithTag("Checkpoint uncleared"))
+    if (GameObject* gate = FindNearestWithTag(tag::CheckpointUncleared))
         target = gate;
 }
 
@@ -99,13 +100,13 @@ float ControlScript::SteerByTouch(float roll) {
 
 float ControlScript::Steer(float roll, float degreesPerSecond, float direction) {
     float step = degreesPerSecond * Time().FixedDeltaTime();
-    if (ScoringScript::Life == 2) {
+    if (game::Life == 2) {
         if (InvertedControls == 0)
             roll += direction * step;
         if (InvertedControls == 1)
             roll -= direction * step;
     }
-    if (ScoringScript::Life == 1) {
+    if (game::Life == 1) {
         SteeringLeft = direction == Left;
         SteeringRight = direction == Right;
     }
@@ -113,11 +114,11 @@ float ControlScript::Steer(float roll, float degreesPerSecond, float direction) 
 }
 
 void ControlScript::WriteRoll(float roll) {
-    if (ScoringScript::Life == 2) {
+    if (game::Life == 2) {
         Vec3 euler = myTransform->EulerAngles();
         myTransform->SetEulerAngles({euler.x, euler.y, roll});
     }
-    if (ScoringScript::Life == 1) {
+    if (game::Life == 1) {
         Vec3 euler = myTransform->EulerAngles();
         myTransform->SetEulerAngles({euler.x, euler.y, 0});
     }
@@ -126,9 +127,9 @@ void ControlScript::WriteRoll(float roll) {
 void ControlScript::MoveForward() {
     float dt = Time().DeltaTime();
     float distance = 0;
-    if (ScoringScript::Life == 2 && !SlowDown)
+    if (game::Life == 2 && !SlowDown)
         distance = PlayerSpeed * dt;
-    else if (ScoringScript::Life == 1 && !SlowDown)
+    else if (game::Life == 1 && !SlowDown)
         distance = PlayerSpeed * IncreasedSpeedFactor * dt;
     else if (SlowDown)
         distance = PlayerSpeed * dt / 2;
@@ -155,19 +156,19 @@ Sequence ControlScript::Accelerate() {
 
 void ControlScript::OnTriggerContact(Collider& other) {
     GameObject& gate = other.Owner();
-    if (gate.Tag() != "Checkpoint uncleared")
+    if (gate.Tag() != tag::CheckpointUncleared)
         return;
-    gate.SetTag("Checkpoint cleared");
-    ++ScoringScript::ClearedWaypoints;
-    if (ScoringScript::Life == 2) {
-        ScoringScript::Score += 2;
+    gate.SetTag(tag::CheckpointCleared);
+    ++game::ClearedWaypoints;
+    if (game::Life == 2) {
+        game::Score += 2;
         if (DoubleScoreCounter <= 2) {
             ++DoubleScoreCounter;
             StartSequence(ShowHowMuchScoreFunction(2));
         }
     }
-    if (ScoringScript::Life == 1) {
-        ScoringScript::Score += 1;
+    if (game::Life == 1) {
+        game::Score += 1;
         if (SingleScoreCounter <= 2) {
             ++SingleScoreCounter;
             StartSequence(ShowHowMuchScoreFunction(1));
@@ -194,7 +195,7 @@ Sequence ControlScript::ShowHowMuchScoreFunction(int x) {
 Sequence ControlScript::MeteoritePlayerColorBlink() {
     CraftMaterials materials{MaterialMeteoritePlayer, MaterialMeteoritePlayerWireframe1,
                              MaterialMeteoritePlayerWireframe2, MaterialMeteoritePlayerWireframe3};
-    PaintCraft(materials, SelectedMode, ScoringScript::FollowerColor);
+    PaintCraft(materials, SelectedMode, game::FollowerColor);
     co_await Wait{0.1};
     PaintCraftAtRest(materials, SelectedMode);
 }

@@ -1,4 +1,5 @@
 #include "craft/CraftPaint.h"
+#include "engine/Material.h"
 
 namespace {
 Material* MaterialOf(const CraftMaterials& materials, int mode) {
@@ -24,9 +25,9 @@ void PaintCraft(const CraftMaterials& materials, int mode, Color face) {
     Material* material = MaterialOf(materials, mode);
     if (!material)
         return;
-    material->SetColor("_Color", face);
+    material->SetColor(property::Color, face);
     if (mode != 0)
-        material->SetColor("_V_WIRE_Color", WireOf(mode));
+        material->SetColor(property::WireColor, WireOf(mode));
 }
 
 void PaintCraftAtRest(const CraftMaterials& materials, int mode) {

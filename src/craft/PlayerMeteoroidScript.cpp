@@ -1,13 +1,12 @@
 #include "craft/PlayerMeteoroidScript.h"
+#include "vocabulary/GameWide.h"
 
 #include "craft/ControlScript.h"
-#include "rules/ScoringScript.h"
 
 void PlayerMeteoroidScript::OnPhysicsStep() {
     float dt = Time().DeltaTime();
-    if (ScoringScript::Life == 2)
-        myTransform->Rotate({3 * ControlScript::PlayerSpeed * dt, 0, 0});
-    if (ScoringScript::Life == 1)
-        myTransform->Rotate(
-            {3 * ControlScript::PlayerSpeed * ControlScript::IncreasedSpeedFactor * dt, 0, 0});
+    if (game::Life == 2)
+        myTransform->Rotate({3 * game::PlayerSpeed * dt, 0, 0});
+    if (game::Life == 1)
+        myTransform->Rotate({3 * game::PlayerSpeed * game::IncreasedSpeedFactor * dt, 0, 0});
 }

@@ -1,10 +1,10 @@
 #include "follower/FollowerScript.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/GateParts.h"
+#include "vocabulary/Tags.h"
 
-#include "course/GateParts.h"
-#include "craft/ControlScript.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
-#include "rules/ScoringScript.h"
 
 #include <array>
 #include <cmath>
@@ -37,7 +37,7 @@ void FollowerScript::OnFrame() {
 }
 
 void FollowerScript::FindNearestFreshGate() {
-    if (GameObject* gate = FindNearestWithTag("Waypoint"))
+    if (GameObject* gate = FindNearestWithTag(tag::Waypoint))
         target = gate;
 }
 
@@ -58,27 +58,27 @@ void FollowerScript::TurnTowardsTarget() {
 }
 
 float FollowerScript::FlightSpeed() const {
-    if (ScoringScript::Life == 2)
+    if (game::Life == 2)
         return FollowerSpeed;
-    if (ScoringScript::Life <= 1)
-        return FollowerSpeed * ControlScript::IncreasedSpeedFactor;
+    if (game::Life <= 1)
+        return FollowerSpeed * game::IncreasedSpeedFactor;
     return 0;
 }
 
 void FollowerScript::FlyForward() {
     GetTransform().Translate({0, 0, FlightSpeed() * Time().DeltaTime()});
-    if (ScoringScript::Life == 1 && FollowerTrail)
+    if (game::Life == 1 && FollowerTrail)
         FollowerTrail->SetActive(false);
 }
 
 void FollowerScript::OnTriggerContact(Collider& other) {
     GameObject& gate = other.Owner();
-    if (gate.Tag() != "Waypoint")
+    if (gate.Tag() != tag::Waypoint)
         return;
-    gate.SetTag("Checkpoint uncleared");
-    if (ScoringScript::Life == 2)
+    gate.SetTag(tag::CheckpointUncleared);
+    if (game::Life == 2)
         ArmForTwoLives(gate, GetRandom());
-    if (ScoringScript::Life == 1)
+    if (game::Life == 1)
         ArmForOneLife(gate);
 }
 

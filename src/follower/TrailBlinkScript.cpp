@@ -1,4 +1,5 @@
 #include "follower/TrailBlinkScript.h"
+#include "engine/Material.h"
 
 #include "clients/Store.h"
 #include "engine/Random.h"
@@ -21,5 +22,5 @@ void TrailBlinkScript::OnFrame() {
     }
     for (Renderer* trail : {Trail1, Trail2, Trail3})
         if (auto material = trail ? trail->OwnMaterial() : nullptr)
-            material->SetColor("_Color", color);
+            material->SetColor(property::Color, color);
 }

@@ -4,6 +4,7 @@
 #include "course/SpawnInCircleMeteoroids.h"
 #include "course/SpawnInCircleTrails.h"
 #include "craft/ControlScript.h"
+#include "craft/KeyboardControlSwitch.h"
 #include "craft/PlayerMeteoroidScript.h"
 #include "engine/World.h"
 #include "follower/FollowerScript.h"
@@ -29,7 +30,6 @@
 #include "services/RewardedVideoScript.h"
 #include "services/ShowAds.h"
 #include "shell/AddCaptureTools.h"
-#include "shell/KeyboardControlSwitch.h"
 
 namespace {
 using namespace dimensions;

@@ -3,9 +3,9 @@
 // request the LoadWaypoints object that lays out the pool.
 #include "support/TestWorld.h"
 
-#include "course/GateParts.h"
 #include "course/LoadWaypoints.h"
 #include "scenes/GateTemplate.h"
+#include "vocabulary/GateParts.h"
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
 #include "support/TestWorld.h"
 
 #include "craft/ControlScript.h"
+#include "craft/KeyboardControlSwitch.h"
 #include "craft/PlayerMeteoroidScript.h"
 #include "rules/ScoringScript.h"
-#include "shell/KeyboardControlSwitch.h"
 
 #include <gtest/gtest.h>
 

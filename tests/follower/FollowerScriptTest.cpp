@@ -1,11 +1,11 @@
 #include "follower/FollowerScript.h"
 
-#include "course/GateParts.h"
 #include "craft/ControlScript.h"
 #include "rules/ScoringScript.h"
 #include "scenes/Dimensions.h"
 #include "scenes/GateTemplate.h"
 #include "support/TestWorld.h"
+#include "vocabulary/GateParts.h"
 
 #include "backends/desktop/FramePacer.h"
 #include <array>

@@ -1,4 +1,4 @@
-#include "course/GateParts.h"
+#include "vocabulary/GateParts.h"
 
 #include "engine/Rendering.h"
 
