@@ -2,8 +2,8 @@
 
 #include "clients/Store.h"
 #include "engine/Rendering.h"
-#include "looks/VisualMode.h"
 #include "vocabulary/StoredKeys.h"
+#include "vocabulary/VisualMode.h"
 
 void SelectMaterial::OnStart() {
     SelectedMode = GetStore().GetInt(stored::SelectedMode);

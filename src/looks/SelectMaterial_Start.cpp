@@ -1,9 +1,10 @@
 #include "looks/SelectMaterial_Start.h"
+#include "engine/Material.h"
 
 #include "clients/Store.h"
 #include "engine/Rendering.h"
-#include "looks/VisualMode.h"
 #include "vocabulary/StoredKeys.h"
+#include "vocabulary/VisualMode.h"
 
 #include <array>
 #include <optional>
@@ -36,9 +37,9 @@ void SelectMaterial_Start::SelectMaterial_StartFunction() {
     renderer->sharedMaterial = material;
     // The colours go on the shared material itself, so every object wearing it shows them.
     const ModeColors& modeColors = ShowcaseColors[static_cast<size_t>(SelectedMode)];
-    renderer->sharedMaterial->SetColor("_Color", modeColors.color);
+    renderer->sharedMaterial->SetColor(property::Color, modeColors.color);
     if (modeColors.wire)
-        renderer->sharedMaterial->SetColor("_V_WIRE_Color", *modeColors.wire);
+        renderer->sharedMaterial->SetColor(property::WireColor, *modeColors.wire);
 }
 
 void SelectMaterial_Start::OnPhysicsStep() {

@@ -1,15 +1,14 @@
 #include "rules/ScoringScript.h"
+#include "craft/CraftPaint.h"
+#include "engine/Material.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Leaderboard.h"
 
 #include "clients/Store.h"
-#include "craft/ControlScript.h"
-#include "craft/CraftPaint.h"
 #include "engine/GameServices.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/World.h"
-#include "follower/FollowerScript.h"
-#include "screens/GUI_Game.h"
-#include "services/Leaderboard.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
@@ -30,12 +29,12 @@ constexpr LevelUp LevelLadder[] = {
     {50, 5, 6, 75}, {75, 6, 7, 80}, {100, 7, 8, 85},
 };
 
-void Paint(const std::shared_ptr<Material>& material, const char* property, Color color) {
+void Paint(const std::shared_ptr<Material>& material, Interned property, Color color) {
     if (material)
         material->SetColor(property, color);
 }
 
-void PaintShared(const Renderer* renderer, const char* property, Color color) {
+void PaintShared(const Renderer* renderer, Interned property, Color color) {
     if (renderer)
         Paint(renderer->sharedMaterial, property, color);
 }
@@ -77,19 +76,19 @@ void ScoringScript::OnFrame() {
 void ScoringScript::ApplyColors() {
     for (const auto* material : {&MaterialFollower, &MaterialFollowerWireframe1, &MaterialFollowerWireframe2,
                                  &MaterialFollowerWireframe3})
-        Paint(*material, "_Color", FollowerColor);
-    Paint(MaterialMeteoriteSpawned, "_EmissionColor", MeteoritesColor);
+        Paint(*material, property::Color, FollowerColor);
+    Paint(MaterialMeteoriteSpawned, property::EmissionColor, MeteoritesColor);
     for (const auto* material : {&MaterialMeteoriteSpawnedWireframe1, &MaterialMeteoriteSpawnedWireframe2,
                                  &MaterialMeteoriteSpawnedWireframe3})
-        Paint(*material, "_Color", MeteoritesColor);
-    PaintShared(Follower, "_Color", FollowerColor);
-    PaintShared(FollowerParticles, "_Color", FollowerParticlesColor);
-    PaintShared(Trail, "_Color", TrailColor);
+        Paint(*material, property::Color, MeteoritesColor);
+    PaintShared(Follower, property::Color, FollowerColor);
+    PaintShared(FollowerParticles, property::Color, FollowerParticlesColor);
+    PaintShared(Trail, property::Color, TrailColor);
     if (CanChangeBackgroundColor && Camera)
         ShowBackground();
-    GUI_Game::FontColor = FollowerColor;
+    game::FontColor = FollowerColor;
     ArrowSpriteColor = TrailColor;
-    PaintShared(MeteoriteSpawnedPrefab, "_EmissionColor", MeteoritesColor);
+    PaintShared(MeteoriteSpawnedPrefab, property::EmissionColor, MeteoritesColor);
 }
 
 void ScoringScript::ShowBackground() {
@@ -112,8 +111,8 @@ void ScoringScript::ClimbLevelLadder() {
             continue;
         ColorSet = step.setAfter;
         StartSequence(ChangeColors());
-        ControlScript::PlayerSpeed = step.speed;
-        FollowerScript::FollowerSpeed = step.speed;
+        game::PlayerSpeed = step.speed;
+        game::FollowerSpeed = step.speed;
         cleared = ClearedWaypoints;
     }
 }
@@ -138,7 +137,7 @@ void ScoringScript::CheckForGameOver() {
 }
 
 Sequence ScoringScript::GameOverFunction() {
-    ControlScript::PlayerSpeed = 0;
+    game::PlayerSpeed = 0;
     if (BackgroundMusic)
         BackgroundMusic->Stop();
     if (CenterMeteorite)

@@ -1,11 +1,10 @@
 #include "screens/ArrowSpriteScript.h"
-
-#include "rules/ScoringScript.h"
+#include "vocabulary/GameWide.h"
 
 void ArrowSpriteScript::OnStart() {
     m_SpriteRenderer = Owner().Get<SpriteRenderer>();
     if (m_SpriteRenderer)
-        m_SpriteRenderer->color = ScoringScript::ArrowSpriteColor;
+        m_SpriteRenderer->color = game::ArrowSpriteColor;
 }
 
 void ArrowSpriteScript::OnFrame() {
@@ -13,8 +12,8 @@ void ArrowSpriteScript::OnFrame() {
     Renderer* partRenderer = part ? part->Get<Renderer>() : nullptr;
     if (!m_SpriteRenderer || !partRenderer)
         return;
-    m_SpriteRenderer->color = ScoringScript::ArrowSpriteColor;
-    if (partRenderer->IsEnabled() && ScoringScript::Life == 1)
+    m_SpriteRenderer->color = game::ArrowSpriteColor;
+    if (partRenderer->IsEnabled() && game::Life == 1)
         m_SpriteRenderer->SetEnabled(true);
     if (!partRenderer->IsEnabled())
         m_SpriteRenderer->SetEnabled(false);

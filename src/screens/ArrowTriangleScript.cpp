@@ -1,6 +1,5 @@
 #include "screens/ArrowTriangleScript.h"
-
-#include "rules/ScoringScript.h"
+#include "vocabulary/GameWide.h"
 
 namespace {
 // Part 2 of the gate: the third child of the part holder that holds this marker's part.
@@ -17,7 +16,7 @@ void ArrowTriangleScript::OnFrame() {
     Renderer* partRenderer = part ? part->Get<Renderer>() : nullptr;
     if (!rend || !partRenderer)
         return;
-    if (partRenderer->IsEnabled() && ScoringScript::Life == 1) {
+    if (partRenderer->IsEnabled() && game::Life == 1) {
         rend->SetEnabled(true);
         if (Renderer* partTwo = PartTwoRenderer(*part))
             MoveToSideOf(*partTwo);

@@ -1,7 +1,7 @@
 #include "screens/ControlsHint.h"
+#include "vocabulary/GameWide.h"
 
 #include "clients/Store.h"
-#include "craft/ControlScript.h"
 #include "engine/Gui.h"
 #include "engine/World.h"
 #include "screens/GUI_Game.h"
@@ -18,7 +18,7 @@ void ControlsHint::OnStart() {
 
 void ControlsHint::OnFrame() {
     // Shown for the still start only; a start left before its end shows it again next time.
-    if (!Showing() || !ControlScript::Started)
+    if (!Showing() || !game::Started)
         return;
     done = true;
     GetStore().SetInt(stored::HintShown, 1);
@@ -46,7 +46,7 @@ void ControlsHint::OnGui() {
         GetGui().Label(rect, text,
                        {.name = "hint",
                         .fontSize = size,
-                        .textColor = GUI_Game::FontColor,
+                        .textColor = game::FontColor,
                         .alignment = TextAlignment::Center,
                         .outlined = true});
     };

@@ -1,10 +1,10 @@
 #include "screens/GUI_Game.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Scenes.h"
 
-#include "craft/ControlScript.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "rules/ScoringScript.h"
 #include "screens/KeyLines.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ bool GUI_Game::OnMessage(std::string_view name) {
 
 void GUI_Game::PlayAgain() {
     Click();
-    GetWorld().LoadScene(GameScene);
+    GetWorld().LoadScene(scene::Game);
 }
 
 void GUI_Game::OnGui() {
@@ -38,27 +38,27 @@ void GUI_Game::OnGui() {
     DrawGainFlashes(layout);
     DrawSteeringHint(layout);
     DrawDirectionArrows(layout);
-    if (ScoringScript::Score <= 0 && !ScoringScript::ShowGameOverGUI)
+    if (game::Score <= 0 && !game::ShowGameOverGUI)
         return;
-    DrawText(*MyStyleCenter, GuiPosition1, std::to_string(ScoringScript::Score),
-             layout.FontSize(fontsize::Large), FontColor);
-    if (!ScoringScript::ShowGameOverGUI)
+    DrawText(*MyStyleCenter, GuiPosition1, std::to_string(game::Score), layout.FontSize(fontsize::Large),
+             FontColor);
+    if (!game::ShowGameOverGUI)
         return;
     DrawGameOverScreen(layout);
 }
 
 void GUI_Game::DrawGainFlashes(const ScreenLayout& layout) {
-    if (ScoringScript::ShowGameOverGUI)
+    if (game::ShowGameOverGUI)
         return;
     int size = layout.FontSize(fontsize::Title);
-    if (ControlScript::ShowHowMuchScoreDouble)
+    if (game::ShowHowMuchScoreDouble)
         DrawText(*MyStyleCenter, GuiPosition2, "+2", size, FontColor);
-    if (ControlScript::ShowHowMuchScoreSingle)
+    if (game::ShowHowMuchScoreSingle)
         DrawText(*MyStyleCenter, GuiPosition2, "+1", size, FontColor);
 }
 
 void GUI_Game::DrawSteeringHint(const ScreenLayout& layout) {
-    if (ControlScript::Started)
+    if (game::Started)
         return;
     GetGui().SetColor(FontColor);
     int W = layout.Width(), H = layout.Height(), S = layout.Size();
@@ -66,11 +66,11 @@ void GUI_Game::DrawSteeringHint(const ScreenLayout& layout) {
     auto top = static_cast<float>(H / 2 - S / 8);
     Rect left{0, top, side, side};
     Rect right{static_cast<float>(W) - side, top, side, side};
-    if (ControlScript::InvertedControls == 0) {
+    if (game::InvertedControls == 0) {
         DrawImage(left, RotationArrowNormalLeft);
         DrawImage(right, RotationArrowNormalRight);
     }
-    if (ControlScript::InvertedControls == 1) {
+    if (game::InvertedControls == 1) {
         DrawImage(left, RotationArrowInvertedLeft);
         DrawImage(right, RotationArrowInvertedRight);
     }
@@ -83,7 +83,7 @@ void GUI_Game::DrawDirectionArrows(const ScreenLayout& layout) {
         AlreadyShowingDirectionArrows = true;
         StartSequence(ShowDirectionArrowsForThreeSeconds());
     }
-    if (!ShowDirectionArrows || ScoringScript::ShowGameOverGUI)
+    if (!ShowDirectionArrows || game::ShowGameOverGUI)
         return;
     int size = layout.FontSize(fontsize::Glyphs);
     // The spaces keep each glyph one space width off the screen edge.
@@ -100,8 +100,7 @@ Sequence GUI_Game::ShowDirectionArrowsForThreeSeconds() {
 
 void GUI_Game::DrawGameOverScreen(const ScreenLayout& layout) {
     int large = layout.FontSize(fontsize::Large);
-    DrawText(*MyStyleCenter, GuiPosition2, "BEST " + std::to_string(ScoringScript::BestScore), large,
-             FontColor);
+    DrawText(*MyStyleCenter, GuiPosition2, "BEST " + std::to_string(game::BestScore), large, FontColor);
     DrawText(*MyStyleCenter, GuiPosition4, "GAME OVER", layout.FontSize(fontsize::Title), FontColor);
     // A label only: the per-frame handler takes the taps.
     DrawText(*MyStyleCenter, GuiPosition5_2, "TAP TO PLAY AGAIN", large, FontColor);
@@ -111,7 +110,7 @@ void GUI_Game::DrawGameOverScreen(const ScreenLayout& layout) {
     GetGui().SetColor(FontColor);
     ComputeCornerSquares(layout);
     if (ImageButton(ArrowtextureGuiPosition, ArrowTexture))
-        GetWorld().LoadScene(TitleScene);
+        GetWorld().LoadScene(scene::Title);
     if (ImageButton(LeaderboardtextureGuiPosition, LeaderboardTexture))
         ShowLeaderboard();
     DrawWatchAdPrompt(layout);
@@ -153,7 +152,7 @@ Sequence GUI_Game::WatchAdStringLoop() {
 }
 
 void GUI_Game::OnFrame() {
-    if (!ScoringScript::ShowGameOverGUI)
+    if (!game::ShowGameOverGUI)
         return;
     TakeGameOverTap();
     if (ScreenLayout::KeyStartsGame(GetInput()))

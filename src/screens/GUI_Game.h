@@ -39,8 +39,6 @@ class GUI_Game : public ScreenGui {
         "THANK YOU KINDLY!"};
     static constexpr std::array<std::string_view, 5> ThankYouStringArray2{
         "YOU ARE AMAZING!", "YOU ARE A GEM!", "I LOVE YOU!", "YOU ARE THE BEST!", "YOU ARE GREAT!"};
-    static constexpr int TitleScene = 1;
-    static constexpr int GameScene = 2;
 
     void PlayAgain();
     void RewardThePlayer() { AlreadyRewarded = true; }

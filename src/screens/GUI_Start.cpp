@@ -1,10 +1,11 @@
 #include "screens/GUI_Start.h"
+#include "vocabulary/Scenes.h"
+#include "vocabulary/VisualMode.h"
 
 #include "clients/Store.h"
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "looks/SelectMaterial_Start.h"
-#include "looks/VisualMode.h"
 #include "screens/KeyLines.h"
 #include "screens/SettingsScreen.h"
 #include "screens/VersionNumberScript.h"
@@ -63,7 +64,7 @@ void GUI_Start::OnGui() {
 
     if (play || layout.TouchStartsGame(GetInput()) || ScreenLayout::KeyStartsGame(GetInput())) {
         Click();
-        GetWorld().LoadScene(GameScene);
+        GetWorld().LoadScene(scene::Game);
     }
 }
 

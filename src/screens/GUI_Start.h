@@ -28,8 +28,6 @@ class GUI_Start : public ScreenGui {
     Rect SelectModeButtonTextureGuiPosition;
     Rect SelectModeButtoneGuiPosition;
 
-    static constexpr int GameScene = 2;
-
   private:
     void OnStart() override;
     void OnGui() override;

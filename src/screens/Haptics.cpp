@@ -1,4 +1,5 @@
 #include "screens/Haptics.h"
+#include "vocabulary/GameWide.h"
 
 #include "clients/Store.h"
 #include "engine/World.h"
@@ -7,11 +8,11 @@
 
 void Haptics::OnFrame() {
     // The start of a game sets its lives and first colour set: no buzz for that.
-    if (ScoringScript::Life < lives)
+    if (game::Life < lives)
         Buzz(LifeLostMilliseconds);
     if (Rules && colorSet > 0 && Rules->ColorSet > colorSet)
         Buzz(LevelUpMilliseconds);
-    lives = ScoringScript::Life;
+    lives = game::Life;
     colorSet = Rules ? Rules->ColorSet : 0;
 }
 

@@ -1,8 +1,9 @@
 #include "screens/PauseScreen.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Scenes.h"
 
 #include "engine/Input.h"
 #include "engine/World.h"
-#include "rules/ScoringScript.h"
 #include "screens/KeyLines.h"
 #include "screens/SettingsScreen.h"
 #include "screens/TouchTexts.h"
@@ -24,12 +25,12 @@ void PauseScreen::OnFrame() {
             Close();
         return;
     }
-    if (ScoringScript::ShowGameOverGUI) {
+    if (game::ShowGameOverGUI) {
         if (input.BackPressed())
-            GetWorld().LoadScene(TitleScene);
+            GetWorld().LoadScene(scene::Title);
         return;
     }
-    if (!ScoringScript::GameOver && (input.PausePressed() || input.FocusLost()))
+    if (!game::GameOver && (input.PausePressed() || input.FocusLost()))
         Open();
 }
 
@@ -51,9 +52,9 @@ void PauseScreen::OnGui() {
     if (chosen == OpenSettings && Settings)
         Settings->OpenOver();
     if (chosen == Restart)
-        GetWorld().LoadScene(GameScene);
+        GetWorld().LoadScene(scene::Game);
     if (chosen == Title)
-        GetWorld().LoadScene(TitleScene);
+        GetWorld().LoadScene(scene::Title);
     if (chosen == Quit)
         GetWorld().Quit();
 }

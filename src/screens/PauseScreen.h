@@ -11,9 +11,6 @@ class PauseScreen : public OverlayScreen {
   public:
     SettingsScreen* Settings = nullptr; // authored: opened from the menu, which it comes back to
 
-    static constexpr int GameScene = 2;
-    static constexpr int TitleScene = 1;
-
   private:
     bool SettingsOpen() const;
     void OnFrame() override;

@@ -3,7 +3,7 @@
 #include "clients/Store.h"
 #include "engine/GameServices.h"
 #include "engine/World.h"
-#include "services/Leaderboard.h"
+#include "vocabulary/Leaderboard.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <charconv>

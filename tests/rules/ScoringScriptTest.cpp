@@ -3,8 +3,8 @@
 #include "craft/ControlScript.h"
 #include "engine/GameServices.h"
 #include "follower/FollowerScript.h"
-#include "services/Leaderboard.h"
 #include "support/Run.h"
+#include "vocabulary/Leaderboard.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -9,8 +9,8 @@
 #include "rules/ScoringScript.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Game.h"
-#include "services/Leaderboard.h"
 #include "shell/Game.h"
+#include "vocabulary/Leaderboard.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "scenes/ScreenArt.h"
 #include "screens/ScreenTestSupport.h"
 #include "support/TestWorld.h"
+#include "vocabulary/Scenes.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,9 @@ class GameDisplay : public testing::Test {
         videosAsked = 0;
         world = std::make_unique<TestWorld>(ScreenSize{1920, 1080});
         world->Engine().SetGameServices(services);
-        world->Engine().AddScene(GUI_Game::TitleScene,
-                                 [this](World&) { loads.push_back(GUI_Game::TitleScene); });
-        world->Engine().AddScene(GUI_Game::GameScene, [this](World&) {
-            loads.push_back(GUI_Game::GameScene);
+        world->Engine().AddScene(scene::Title, [this](World&) { loads.push_back(scene::Title); });
+        world->Engine().AddScene(scene::Game, [this](World&) {
+            loads.push_back(scene::Game);
             BuildDisplay();
         });
         BuildDisplay();

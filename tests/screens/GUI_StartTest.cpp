@@ -5,6 +5,7 @@
 #include "screens/ScreenTestSupport.h"
 #include "screens/VersionNumberScript.h"
 #include "support/TestWorld.h"
+#include "vocabulary/Scenes.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ class TitleScreen : public testing::Test {
 
     void SetUp() override {
         ResetGameWideFields();
-        world.Engine().AddScene(GUI_Start::GameScene, [this](World&) { ++gameLoads; });
+        world.Engine().AddScene(scene::Game, [this](World&) { ++gameLoads; });
     }
 
     void Build() {
@@ -227,7 +228,7 @@ TEST_F(TitleScreen, StartsTheGameByTouchAboveTheStripThePlayButtonOrAKey) {
         SCOPED_TRACE(c.what);
         TestWorld fresh({1920, 1080});
         int loads = 0;
-        fresh.Engine().AddScene(GUI_Start::GameScene, [&](World&) { ++loads; });
+        fresh.Engine().AddScene(scene::Game, [&](World&) { ++loads; });
         auto& screen = fresh.Create("Title Screen").Add<GUI_Start>();
         screen.MySkin = screenart::Skin();
         fresh.Frames(1);

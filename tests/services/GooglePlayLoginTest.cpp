@@ -1,7 +1,7 @@
 #include "services/GooglePlayLogin.h"
 #include "rules/ScoringScript.h"
-#include "services/Leaderboard.h"
 #include "services/ServiceDoubles.h"
+#include "vocabulary/Leaderboard.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <climits>
