@@ -2,6 +2,7 @@
 
 #include "engine/Json.h"
 #include "engine/World.h"
+#include "vocabulary/Tags.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 constexpr size_t FlushBytes = 1 << 16;
 
 bool IsListedByDefault(const GameObject& object) {
-    return object.Tag() != "Untagged";
+    return object.Tag() != tag::Untagged;
 }
 
 void WriteObjects(World& world, JsonWriter& json) {
@@ -41,7 +42,7 @@ void WriteObjects(World& world, JsonWriter& json) {
 void WriteCamera(World& world, JsonWriter& json) {
     Camera* main = nullptr;
     for (Camera* camera : world.CamerasByDepth())
-        if (!main || camera->Owner().Tag() == "MainCamera")
+        if (!main || camera->Owner().Tag() == tag::MainCamera)
             main = camera;
     json.Key("camera");
     if (!main) {

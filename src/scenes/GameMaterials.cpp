@@ -1,4 +1,5 @@
 #include "scenes/GameMaterials.h"
+#include "engine/Material.h"
 
 #include "engine/GameObject.h"
 #include "looks/SelectMaterial.h"
@@ -12,10 +13,10 @@ ModeMaterials MakeModeMaterials(const std::string& name, Shader normal) {
     for (int mode = 1; mode < 4; ++mode) {
         set.byMode[mode] =
             std::make_shared<Material>(Shader::Wireframe, name + "Wireframe" + std::to_string(mode));
-        set.byMode[mode]->SetColor("_V_WIRE_Color", colors::Black);
+        set.byMode[mode]->SetColor(property::WireColor, colors::Black);
     }
     for (auto& material : set.byMode)
-        material->SetColor("_Color", colors::Grey128);
+        material->SetColor(property::Color, colors::Grey128);
     return set;
 }
 
@@ -53,22 +54,22 @@ GameMaterials MakeGameMaterials() {
         std::make_shared<Material>(Shader::Lit, "PlayerSphere"),
         std::make_shared<Material>(Shader::Emissive, "PointsGlow"),
     };
-    materials.follower[0]->SetColor("_Color", colors::White);
-    materials.meteoriteSpawned[0]->SetColor("_Color", Color{0.22f, 0.2f, 0.2f, 1});
+    materials.follower[0]->SetColor(property::Color, colors::White);
+    materials.meteoriteSpawned[0]->SetColor(property::Color, Color{0.22f, 0.2f, 0.2f, 1});
     // The scenery's wires in the later wireframe modes take the mode's colour, as the craft's do.
-    materials.meteoriteSpawned[2]->SetColor("_V_WIRE_Color", colors::Cyan);
-    materials.meteoriteSpawned[3]->SetColor("_V_WIRE_Color", colors::Magenta);
-    materials.followerParticles->SetColor("_Color", colors::White);
+    materials.meteoriteSpawned[2]->SetColor(property::WireColor, colors::Cyan);
+    materials.meteoriteSpawned[3]->SetColor(property::WireColor, colors::Magenta);
+    materials.followerParticles->SetColor(property::Color, colors::White);
     materials.followerParticles->mainTexture = Spot();
-    materials.trail->SetColor("_Color", colors::Black);
+    materials.trail->SetColor(property::Color, colors::Black);
     materials.trail->mainTexture = TrailStripes();
-    materials.spheres->SetColor("_Color", colors::White);
+    materials.spheres->SetColor(property::Color, colors::White);
     // The spheres are what the player steers between the bars: at one life, unsteered, the one left
     // sits inside the meteorite, which must not hide it; bars and rocks in front still do.
     materials.spheres->showsThroughCover = true;
     for (auto& craft : materials.meteoritePlayer.byMode)
         craft->cover = true;
-    materials.pickupGlow->SetColor("_Color", colors::Yellow);
+    materials.pickupGlow->SetColor(property::Color, colors::Yellow);
     return materials;
 }
 

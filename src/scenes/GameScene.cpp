@@ -30,6 +30,7 @@
 #include "services/RewardedVideoScript.h"
 #include "services/ShowAds.h"
 #include "shell/AddCaptureTools.h"
+#include "vocabulary/Tags.h"
 
 namespace {
 using namespace dimensions;
@@ -46,8 +47,7 @@ struct Sounds {
     AudioSource* start;
 };
 
-AudioSource& AddSound(World& world, const char* name, const char* tag,
-                      std::shared_ptr<const AudioClip> clip) {
+AudioSource& AddSound(World& world, const char* name, Interned tag, std::shared_ptr<const AudioClip> clip) {
     GameObject& object = world.Create(name);
     object.SetTag(tag);
     auto& source = object.Add<AudioSource>();
@@ -56,13 +56,13 @@ AudioSource& AddSound(World& world, const char* name, const char* tag,
 }
 
 Sounds AddSounds(World& world) {
-    AudioSource& music = AddSound(world, "BackgroundMusic", "Untagged", sounds::MusicLoop());
+    AudioSource& music = AddSound(world, "BackgroundMusic", tag::Untagged, sounds::MusicLoop());
     music.SetLoop(true);
     music.group = AudioGroup::Music;
     music.SetVolume(sounds::MusicVolume);
-    AudioSource& cleared = AddSound(world, "ClearedSound", "ClearedSound", sounds::Cleared());
-    AddSound(world, "UnclearedSound", "UnclearedSound", sounds::Uncleared());
-    AudioSource& start = AddSound(world, "StartSound", "Untagged", sounds::Start());
+    AudioSource& cleared = AddSound(world, "ClearedSound", tag::ClearedSound, sounds::Cleared());
+    AddSound(world, "UnclearedSound", tag::UnclearedSound, sounds::Uncleared());
+    AudioSource& start = AddSound(world, "StartSound", tag::Untagged, sounds::Start());
     return {&music, &cleared, &start};
 }
 
@@ -92,7 +92,7 @@ ParticleSystem& AddExplosion(World& world, GameObject& craft, const char* name, 
 GameObject& BuildSphere(World& world, GameObject& craft, const char* name, float x,
                         const GameMaterials& looks, TrailRenderer*& spark) {
     GameObject& sphere = world.Create(name, &craft);
-    sphere.SetTag("PlayerSphere");
+    sphere.SetTag(tag::PlayerSphere);
     sphere.GetTransform().SetLocalPosition({x, 0, 0});
     auto& ball = sphere.Add<MeshRenderer>();
     ball.mesh = Mesh::Sphere(SphereRadius);
@@ -124,7 +124,7 @@ Craft BuildCraft(World& world, const SceneSettings& settings, const GameMaterial
     steering.PointerControlToo = settings.keyboardControl;
 
     GameObject& craft = world.Create("Player");
-    craft.SetTag("Player");
+    craft.SetTag(tag::Player);
     craft.GetTransform().SetPosition(CraftStart);
     auto& trigger = craft.Add<SphereCollider>();
     trigger.isTrigger = true;
@@ -217,7 +217,7 @@ GameObject& BuildCamera(World& world, GameObject& craft, const SceneSettings& se
     chase.height = 4;
 
     GameObject& camera = world.Create("Main Camera", &rig);
-    camera.SetTag("MainCamera");
+    camera.SetTag(tag::MainCamera);
     auto& view = camera.Add<Camera>();
     view.backgroundColor = colors::Red;
     view.fieldOfView = 65;

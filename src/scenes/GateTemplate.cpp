@@ -1,4 +1,6 @@
 #include "scenes/GateTemplate.h"
+#include "engine/Material.h"
+#include "vocabulary/Tags.h"
 
 #include "course/PointsCollisionScript.h"
 #include "course/WaypointScript.h"
@@ -20,7 +22,7 @@ constexpr std::array<float, 3> PartLanes{-LaneOffset, LaneOffset, 0};
 GameObject& BuildObstacle(World& world, GameObject& holder, float lane, const std::shared_ptr<Mesh>& bar,
                           const std::shared_ptr<Material>& look) {
     GameObject& part = world.Create("Part", &holder);
-    part.SetTag("Obstacle");
+    part.SetTag(tag::Obstacle);
     part.GetTransform().SetLocalPosition({lane, 0, 0});
     auto& body = part.Add<MeshRenderer>();
     body.mesh = bar;
@@ -52,7 +54,7 @@ screenart::ArrowMarkerLook SideBarMarkers(float roll, const std::shared_ptr<Mate
 GameObject& BuildGate(World& world, const GateMaterials& materials, const std::shared_ptr<Mesh>& frame,
                       const std::shared_ptr<Mesh>& bar) {
     GameObject& gate = world.Create("Waypoint");
-    gate.SetTag("Waypoint");
+    gate.SetTag(tag::Waypoint);
     auto& body = gate.Add<MeshRenderer>();
     body.mesh = frame;
     body.sharedMaterial = materials.frame;
@@ -77,8 +79,8 @@ GameObject& BuildGate(World& world, const GateMaterials& materials, const std::s
 GateMaterials AddGateTemplate(World& world) {
     GateMaterials materials{std::make_shared<Material>(Shader::Emissive, "Gate"),
                             std::make_shared<Material>(Shader::Emissive, "Obstacle")};
-    materials.frame->SetColor("_Color", colors::White);
-    materials.obstacle->SetColor("_Color", colors::Red);
+    materials.frame->SetColor(property::Color, colors::White);
+    materials.obstacle->SetColor(property::Color, colors::Red);
     auto frame = Mesh::Frame(GateFrameSize, GateFrameBarWidth, GateTriggerDepth);
     // The bars are as deep as the frame and their ends reach into it: drawn as deep, their faces
     // and the frame's would lie in one plane, where one sample a pixel lets either win (1-px
@@ -93,12 +95,12 @@ GateMaterials AddGateTemplate(World& world) {
 
 std::shared_ptr<Material> AddPointsTemplate(World& world) {
     auto look = std::make_shared<Material>(Shader::Emissive, "Points");
-    look->SetColor("_Color", colors::Yellow);
-    look->SetColor("_EmissionColor", colors::Yellow);
+    look->SetColor(property::Color, colors::Yellow);
+    look->SetColor(property::EmissionColor, colors::Yellow);
     auto ball = Mesh::Sphere(PointsRadius);
     world.AddTemplate("Points", [look, ball](World& w) -> GameObject& {
         GameObject& pickup = w.Create("Points");
-        pickup.SetTag("Points");
+        pickup.SetTag(tag::Points);
         auto& body = pickup.Add<MeshRenderer>();
         body.mesh = ball;
         body.sharedMaterial = look;

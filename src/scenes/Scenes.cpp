@@ -1,7 +1,8 @@
 #include "scenes/Scenes.h"
+#include "services/AdsSettings.h"
+#include "vocabulary/Scenes.h"
 
 #include "engine/World.h"
-#include "services/AdsSettings.h"
 #include "services/GooglePlayLogin.h"
 #include "services/InitializeAdsScript.h"
 #include "shell/DontDestroy.h"

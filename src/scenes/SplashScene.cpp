@@ -6,12 +6,13 @@
 #include "screens/SplashCard.h"
 #include "shell/LoadStartScene.h"
 #include "shell/SkipSplash.h"
+#include "vocabulary/Tags.h"
 
 void BuildSplashScene(World& world) {
     EnsureAppObject(world);
 
     GameObject& camera = world.Create("Splash Camera");
-    camera.SetTag("MainCamera");
+    camera.SetTag(tag::MainCamera);
     camera.Add<Camera>().backgroundColor = colors::Black;
     auto& backdrop = camera.Add<GradientBackground>();
     backdrop.topColor = Color{0.45f, 0, 0, 1};

@@ -1,5 +1,6 @@
 #include "course/SpawnInCircleMeteoroids.h"
 #include "course/SpawnInCircleTrails.h"
+#include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/World.h"
 #include "looks/SelectMaterial_Start.h"
@@ -11,6 +12,7 @@
 #include "screens/QuitPrompt.h"
 #include "screens/SettingsScreen.h"
 #include "screens/VersionNumberScript.h"
+#include "vocabulary/Tags.h"
 
 #include <cmath>
 
@@ -46,11 +48,11 @@ GameObject& BuildShowcaseMeteorite(World& world) {
 void AddTitleRings(World& world, bool rocksToo) {
     static const ModeMaterials rocks = [] {
         ModeMaterials looks = MakeGameMaterials().meteoriteSpawned;
-        looks[0]->SetColor("_Color", Color{0.55f, 0.1f, 0.1f, 1});
+        looks[0]->SetColor(property::Color, Color{0.55f, 0.1f, 0.1f, 1});
         return looks;
     }();
     static const auto streaks = std::make_shared<Material>(Shader::Emissive, "TitleStreak");
-    streaks->SetColor("_Color", colors::White);
+    streaks->SetColor(property::Color, colors::White);
     AddRingTemplates(world, rocks, streaks);
     if (rocksToo) {
         GameObject& rockRings = world.Create("Meteoroid Rings");
@@ -65,7 +67,7 @@ void AddTitleRings(World& world, bool rocksToo) {
 
 void BuildIconScene(World& world) {
     GameObject& camera = world.Create("Icon Camera");
-    camera.SetTag("MainCamera");
+    camera.SetTag(tag::MainCamera);
     camera.GetTransform().SetPosition({0, 0, -30});
     auto& view = camera.Add<Camera>();
     view.backgroundColor = colors::Red;
@@ -79,7 +81,7 @@ void BuildIconScene(World& world) {
 void BuildTitleScene(World& world) {
     EnsureAppObject(world);
     GameObject& camera = world.Create("Title Camera");
-    camera.SetTag("MainCamera");
+    camera.SetTag(tag::MainCamera);
     camera.GetTransform().SetPosition({0, 0, -30});
     // The view is 90 degrees high and looks a little down, so that sideways the showcase and its
     // ring fit between the title above and the play prompt below. Upright it keeps the width that

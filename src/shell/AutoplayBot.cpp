@@ -1,9 +1,9 @@
 #include "shell/AutoplayBot.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Scenes.h"
+#include "vocabulary/Tags.h"
 
-#include "craft/ControlScript.h"
 #include "engine/World.h"
-#include "rules/ScoringScript.h"
-#include "scenes/Scenes.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +21,7 @@ float Wrap180(float degrees) {
 }
 
 const BoxCollider* ObstacleOn(const GameObject& object) {
-    static const Interned Obstacle("Obstacle");
-    if (object.Tag() != Obstacle)
+    if (object.Tag() != tag::Obstacle)
         return nullptr;
     auto* box = object.Get<BoxCollider>();
     return box && box->IsEnabled() ? box : nullptr;
@@ -42,10 +41,9 @@ bool HasObstacles(GameObject& object) {
 // The gate the spheres meet next: the nearest one ahead that shows obstacles. Its tag does not
 // matter: a gate just cleared by the craft's trigger still has bars for the spheres to pass.
 GameObject* NextGate(World& world, Vec3 from) {
-    static const Interned Tags[] = {"Checkpoint uncleared", "Checkpoint cleared"};
     GameObject* best = nullptr;
-    for (Interned tag : Tags)
-        world.ForEachWithTag(tag, [&](GameObject& gate) {
+    for (Interned gates : {tag::CheckpointUncleared, tag::CheckpointCleared})
+        world.ForEachWithTag(gates, [&](GameObject& gate) {
             float z = gate.GetTransform().Position().z;
             if (z > from.z - PassedBehind && HasObstacles(gate) &&
                 (!best || z < best->GetTransform().Position().z))
@@ -56,9 +54,8 @@ GameObject* NextGate(World& world, Vec3 from) {
 
 // One of the craft's spheres (both are alike), or null when it has none.
 Transform* ASphereOf(GameObject& craft) {
-    static const Interned PlayerSphere("PlayerSphere");
     for (Transform* child : craft.GetTransform().Children())
-        if (child->Owner().Tag() == PlayerSphere && child->Owner().Get<SphereCollider>())
+        if (child->Owner().Tag() == tag::PlayerSphere && child->Owner().Get<SphereCollider>())
             return child;
     return nullptr;
 }
@@ -140,7 +137,7 @@ void AutoplayBot::Feed(World& world, Input& input) {
         sceneInView = world.ActiveScene();
         nextContinuePress = world.GetClock().RunTime() + ContinueDelay;
     }
-    bool playing = world.ActiveScene() == scene::Game && !ScoringScript::ShowGameOverGUI;
+    bool playing = world.ActiveScene() == scene::Game && !game::ShowGameOverGUI;
     if (!playing) {
         Apply(world, input, Steer::None);
         if (playAgain || world.ActiveScene() != scene::Game)
@@ -149,15 +146,15 @@ void AutoplayBot::Feed(World& world, Input& input) {
     }
     nextContinuePress = world.GetClock().RunTime() + ContinueDelay;
     input.KeyUp(KeyCode::Return);
-    GameObject* craft = world.FindWithTag("Player");
+    GameObject* craft = world.FindWithTag(tag::Player);
     GameObject* gate = craft ? NextGate(world, craft->GetTransform().Position()) : nullptr;
-    if (!ControlScript::Started || ScoringScript::GameOver || !gate) {
+    if (!game::Started || game::GameOver || !gate) {
         Apply(world, input, Steer::None);
         return;
     }
     if (gate->Id() != gateInView) {
         gateInView = gate->Id();
-        lapsing = ScoringScript::ClearedWaypoints >= warmUpGates && random.Range(0.0f, 1.0f) < lapseChance;
+        lapsing = game::ClearedWaypoints >= warmUpGates && random.Range(0.0f, 1.0f) < lapseChance;
     }
     Apply(world, input, lapsing ? Steer::None : SteerForGate(world, *craft, *gate));
 }
@@ -175,7 +172,7 @@ void AutoplayBot::PressToContinue(World& world, Input& input) {
 }
 
 AutoplayBot::Steer AutoplayBot::SteerForGate(World& world, GameObject& craft, GameObject& gate) {
-    if (ScoringScript::Life == 2) {
+    if (game::Life == 2) {
         std::optional<float> wanted = ClearRoll(world, craft, gate);
         if (!wanted)
             return Steer::None;
@@ -187,7 +184,7 @@ AutoplayBot::Steer AutoplayBot::SteerForGate(World& world, GameObject& craft, Ga
         if (std::abs(difference) < RollTolerance)
             return Steer::None;
         bool raise = difference > 0;
-        if (ControlScript::InvertedControls == 1)
+        if (game::InvertedControls == 1)
             raise = !raise;
         return raise ? Steer::Right : Steer::Left;
     }

@@ -1,8 +1,8 @@
 #include "shell/DemoDirector.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Scenes.h"
 
 #include "engine/World.h"
-#include "rules/ScoringScript.h"
-#include "scenes/Scenes.h"
 #include "shell/CaptureScreenshot.h"
 
 #include <cstdio>
@@ -52,18 +52,18 @@ Sequence DemoDirector::Direct() {
     auto playSeconds = [&] { return Time().FrameTime() - gameStart; };
     int moment = 0;
     for (double at : GameMoments) {
-        while (!ScoringScript::GameOver && playSeconds() < at)
+        while (!game::GameOver && playSeconds() < at)
             co_await NextFrame{};
-        if (ScoringScript::GameOver)
+        if (game::GameOver)
             break;
         co_await EndOfFrame{};
         Capture("game-" + std::to_string(++moment), "game");
     }
 
-    while (!ScoringScript::ShowGameOverGUI && playSeconds() < MaxPlaySeconds)
+    while (!game::ShowGameOverGUI && playSeconds() < MaxPlaySeconds)
         co_await NextFrame{};
     const double played = playSeconds();
-    const bool gameOver = ScoringScript::ShowGameOverGUI;
+    const bool gameOver = game::ShowGameOverGUI;
     if (gameOver)
         co_await Wait{GameOverSeconds};
     co_await EndOfFrame{};
@@ -103,7 +103,7 @@ void DemoDirector::Report(bool gameOver, double playSeconds) const {
                 folder.string().c_str(), (folder / SheetFile).string().c_str());
     std::printf("kelpira: demo: %s after %s of play: %d gates cleared, score %d; %s of game time in %llu "
                 "frames, %s wall time\n",
-                ending, Seconds(playSeconds).c_str(), ScoringScript::ClearedWaypoints, ScoringScript::Score,
+                ending, Seconds(playSeconds).c_str(), game::ClearedWaypoints, game::Score,
                 Seconds(Time().FrameTime()).c_str(), static_cast<unsigned long long>(Time().Frame() + 1),
                 Seconds(wall).c_str());
     std::fflush(stdout);

@@ -1,10 +1,11 @@
 #include "shell/Game.h"
 
+#include "scenes/Scenes.h"
+
 #include "clients/LocalGameServices.h"
 #include "clients/OfflineAdvertising.h"
 #include "engine/Options.h"
 #include "engine/World.h"
-#include "scenes/Scenes.h"
 #include "shell/AutoplayBot.h"
 #include "shell/DemoDirector.h"
 #include "shell/GameReplays.h"

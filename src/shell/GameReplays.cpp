@@ -1,11 +1,11 @@
 #include "shell/GameReplays.h"
+#include "vocabulary/GameWide.h"
+#include "vocabulary/Scenes.h"
+#include "vocabulary/Tags.h"
 
 #include "app/Replay.h"
-#include "craft/ControlScript.h"
 #include "engine/GameServices.h"
 #include "engine/World.h"
-#include "rules/ScoringScript.h"
-#include "scenes/Scenes.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <bit>
@@ -19,12 +19,11 @@ constexpr const char* Platform = "native";
 
 // The score, the lives, the steering the game read and where the craft is and how it is turned.
 uint64_t FrameState(const World& world) {
-    uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(ScoringScript::Score)) << 32 |
-                     static_cast<uint64_t>(ScoringScript::ClearedWaypoints) << 8 |
-                     static_cast<uint64_t>(ScoringScript::Life & 0x3f) << 2 |
-                     static_cast<uint64_t>(ControlScript::SteeringLeft) << 1 |
-                     static_cast<uint64_t>(ControlScript::SteeringRight);
-    if (GameObject* craft = world.FindWithTag("Player")) {
+    uint64_t state =
+        static_cast<uint64_t>(static_cast<uint32_t>(game::Score)) << 32 |
+        static_cast<uint64_t>(game::ClearedWaypoints) << 8 | static_cast<uint64_t>(game::Life & 0x3f) << 2 |
+        static_cast<uint64_t>(game::SteeringLeft) << 1 | static_cast<uint64_t>(game::SteeringRight);
+    if (GameObject* craft = world.FindWithTag(tag::Player)) {
         const Transform& transform = craft->GetTransform();
         Vec3 at = transform.Position();
         Quat turned = transform.Rotation();
@@ -43,9 +42,9 @@ ReplayRules GameReplayRules(bool keyboardControl) {
         // What the game scene reads of the store: steering, looks, the hint and the best score shown.
         .settingKeys = {stored::InvertedControls, stored::SelectedMode, stored::ReduceFlashing,
                         stored::HintShown, stored::BestScore},
-        .gameOver = [](const World&) { return ScoringScript::GameOver; },
-        .score = [](const World&) { return ScoringScript::Score; },
-        .gates = [](const World&) { return ScoringScript::ClearedWaypoints; },
+        .gameOver = [](const World&) { return game::GameOver; },
+        .score = [](const World&) { return game::Score; },
+        .gates = [](const World&) { return game::ClearedWaypoints; },
         .frameState = FrameState,
         .finished =
             [](World& world, const Replay& replay) {

@@ -1,4 +1,5 @@
 #include "shell/GameTrace.h"
+#include "vocabulary/Tags.h"
 
 #include "engine/Json.h"
 #include "engine/World.h"
@@ -36,6 +37,6 @@ void WriteParts(const GameObject& object, JsonWriter& json) {
 
 TraceHooks GameTraceHooks(const World& world) {
     return {[&world](JsonWriter& json) { WriteState(world, json); },
-            [](const GameObject& object) { return object.Tag() != "Untagged" || IsGate(object); },
+            [](const GameObject& object) { return object.Tag() != tag::Untagged || IsGate(object); },
             WriteParts};
 }

@@ -1,10 +1,11 @@
 #include "shell/LoadStartScene.h"
+#include "vocabulary/Scenes.h"
 
 #include "engine/World.h"
 
 Sequence LoadStartScene::Splash() {
-    if (GetWorld().ActiveScene() != SplashScene)
+    if (GetWorld().ActiveScene() != scene::Splash)
         co_return;
     co_await Wait{SplashSeconds};
-    GetWorld().LoadScene(TitleScene);
+    GetWorld().LoadScene(scene::Title);
 }

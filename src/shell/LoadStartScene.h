@@ -4,8 +4,6 @@
 // The splash: 6 s after it starts in the splash scene, the title scene loads.
 class LoadStartScene : public Behaviour {
   public:
-    static constexpr int SplashScene = 0;
-    static constexpr int TitleScene = 1;
     static constexpr double SplashSeconds = 6;
 
   private:

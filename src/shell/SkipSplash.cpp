@@ -1,9 +1,10 @@
 #include "shell/SkipSplash.h"
+#include "vocabulary/Scenes.h"
 
 #include "engine/Input.h"
 #include "engine/World.h"
 
 void SkipSplash::OnFrame() {
     if (GetInput().AnyPressed())
-        GetWorld().LoadScene(TitleScene);
+        GetWorld().LoadScene(scene::Title);
 }

@@ -4,8 +4,6 @@
 // Any key, pad button, click or tap on the splash goes straight on to the title screen.
 class SkipSplash : public Behaviour {
   public:
-    static constexpr int TitleScene = 1;
-
   private:
     void OnFrame() override;
 };

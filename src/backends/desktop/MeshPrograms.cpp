@@ -3,7 +3,7 @@
 namespace {
 // A missing wire colour reads as white, as a fresh material's would.
 Color WireColor(const Material& material) {
-    return material.HasColor("_V_WIRE_Color") ? material.GetColor("_V_WIRE_Color") : colors::White;
+    return material.HasColor(property::WireColor) ? material.GetColor(property::WireColor) : colors::White;
 }
 } // namespace
 
@@ -34,7 +34,7 @@ void MeshPrograms::Use(const Material& material) {
         return;
     variant.material = &material;
     GlProgram::Set(variant.uniforms.color, BaseColor(material));
-    GlProgram::Set(variant.uniforms.emission, material.GetColor("_EmissionColor"));
+    GlProgram::Set(variant.uniforms.emission, material.GetColor(property::EmissionColor));
     GlProgram::Set(variant.uniforms.wireColor, WireColor(material));
 }
 

@@ -24,7 +24,7 @@ MeshMode ModeOf(Shader shader) {
 }
 
 Color BaseColor(const Material& material) {
-    return material.HasColor("_Color") ? material.GetColor("_Color") : colors::White;
+    return material.HasColor(property::Color) ? material.GetColor(property::Color) : colors::White;
 }
 
 FlatUniforms::FlatUniforms(const GlProgram& program)
