@@ -8,8 +8,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
+#include "scenes/Game.h"
 #include "shell/AutoplayBot.h"
-#include "shell/Game.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <algorithm>

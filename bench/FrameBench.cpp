@@ -4,7 +4,7 @@
 #include "backends/headless/HeadlessBackend.h"
 #include "clients/Store.h"
 #include "engine/World.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 #include <benchmark/benchmark.h>
 

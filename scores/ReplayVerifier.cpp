@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/Replay.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 #include "shell/GameReplays.h"
 
 #include <cerrno>

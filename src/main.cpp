@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 #ifdef __EMSCRIPTEN__
 #include "app/WebApp.h"

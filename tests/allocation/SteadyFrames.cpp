@@ -4,7 +4,7 @@
 #include "clients/Store.h"
 #include "engine/Log.h"
 #include "rules/ScoringScript.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 #include "support/Run.h"
 #include "vocabulary/StoredKeys.h"
 

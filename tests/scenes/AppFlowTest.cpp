@@ -7,9 +7,9 @@
 #include "engine/GameServices.h"
 #include "looks/SelectMaterial.h"
 #include "rules/ScoringScript.h"
+#include "scenes/Game.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Game.h"
-#include "shell/Game.h"
 #include "vocabulary/Leaderboard.h"
 
 #include <filesystem>

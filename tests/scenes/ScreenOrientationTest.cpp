@@ -8,12 +8,12 @@
 #include "craft/ControlScript.h"
 #include "engine/Rendering.h"
 #include "rules/ScoringScript.h"
+#include "scenes/Game.h"
 #include "scenes/Scenes.h"
 #include "screens/GUI_Game.h"
 #include "screens/GUI_Start.h"
 #include "screens/ScreenLayout.h"
 #include "screens/SettingsScreen.h"
-#include "shell/Game.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <algorithm>

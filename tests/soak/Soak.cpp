@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "rules/ScoringScript.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 #include "scenes/Scenes.h"
 
