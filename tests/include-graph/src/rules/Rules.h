@@ -1,0 +1,2 @@
+#pragma once
+#include "craft/Craft.h"

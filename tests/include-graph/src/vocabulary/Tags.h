@@ -1,0 +1,4 @@
+#pragma once
+namespace tag {
+inline const Interned Waypoint{"Waypoint"};
+} // namespace tag
