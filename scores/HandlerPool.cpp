@@ -1,8 +1,13 @@
 #include "HandlerPool.h"
 
+#include <pthread.h>
+
 HandlerPool::HandlerPool(int count) {
     for (int i = 0; i < count; ++i)
-        threads.emplace_back([this] { Work(); });
+        threads.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "scores-handler"); // as top -H and perf show it
+            Work();
+        });
 }
 
 HandlerPool::~HandlerPool() {

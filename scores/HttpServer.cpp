@@ -9,6 +9,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -135,6 +136,7 @@ bool HttpServer::Bind(const std::string& host, int port) {
 
 void HttpServer::Serve() {
     pool = std::make_unique<HandlerPool>(settings.handlerThreads);
+    pthread_setname_np(pthread_self(), "scores-loop");
     running = true;
     epoll_event events[MaxEvents];
     while (!stopping) {

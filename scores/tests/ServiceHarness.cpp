@@ -86,6 +86,12 @@ int ChildProcess::Wait(std::chrono::milliseconds limit) {
     return -1;
 }
 
+void ChildProcess::Stop() {
+    if (pid > 0)
+        kill(pid, SIGTERM);
+    Wait(5s);
+}
+
 void ChildProcess::Kill() {
     if (pid <= 0)
         return;

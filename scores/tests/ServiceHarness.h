@@ -27,6 +27,8 @@ class ChildProcess {
     ChildProcess& operator=(ChildProcess&& other) noexcept;
 
     void Kill(); // kill -9, then reaped
+    // SIGTERM, for one that ends its own children on it (nginx), then reaped; killed after 5 s.
+    void Stop();
     // Its exit status once it has ended by itself; -1 when it did not end within the limit (then killed).
     int Wait(std::chrono::milliseconds limit);
     // True once it has ended by itself (reaped then).
