@@ -246,6 +246,9 @@ bool HttpServer::Receive(Connection& connection) {
         ssize_t got = recv(connection.fd, chunk, sizeof chunk, 0);
         if (got > 0) {
             connection.input.append(chunk, static_cast<size_t>(got));
+            // Less than asked for: nothing more has come, and asking again costs a call a request.
+            if (static_cast<size_t>(got) < sizeof chunk)
+                return true;
         } else if (got == 0) {
             connection.peerClosed = true;
             return !connection.input.empty();
