@@ -103,9 +103,13 @@ double Percentile(const std::vector<double>& sorted, double share) {
     return sorted[at];
 }
 
-// Requests a second.
-double Run(const Step& step, InProcessService& service, const Ports& ports,
-           const std::vector<TestPlayer>& players) {
+struct Outcome {
+    double perSecond;
+    size_t ok;
+};
+
+Outcome Run(const Step& step, InProcessService& service, const Ports& ports,
+            const std::vector<TestPlayer>& players) {
     auto end = Clock::now() +
                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step.seconds));
     std::vector<Figures> shares(step.clients);
@@ -127,7 +131,12 @@ double Run(const Step& step, InProcessService& service, const Ports& ports,
                 Percentile(all.latencies, 0.50) / 1000, Percentile(all.latencies, 0.99) / 1000,
                 all.latencies.size(), all.failures);
     std::fflush(stdout);
-    return perSecond;
+    return {perSecond, all.latencies.size()};
+}
+
+int64_t UsedMemory(RedisServer& redis) {
+    std::string info = redis.Run({"INFO", "memory"}).Text();
+    return std::stoll(info.substr(info.find("used_memory:") + 12));
 }
 
 // nginx with the deployment's config, in a folder of its own, in front of the service. Its master
@@ -187,28 +196,45 @@ int main(int argc, char** argv) {
     Ports ports{proxyPort, service.Port(), redis.Port()};
     TestClient setup(service.Port());
     std::vector<TestPlayer> players;
+    // Redis's memory for a player, for its first report (its board entries), and for each report
+    // after (the idempotency key kept 30 days, the nonce 10 minutes).
+    int64_t empty = UsedMemory(redis);
     for (int i = 0; i < ClientCounts[std::size(ClientCounts) - 1]; ++i)
         players.push_back(setup.SignIn("Bench " + std::to_string(i)));
+    int64_t signedIn = UsedMemory(redis);
     // Redis has the report script once the service has sent it: the script alone calls it by digest.
-    setup.Report(players[0], Board, 1, 3600, score_protocol::RandomHex(16), service.clock);
+    for (const TestPlayer& player : players)
+        setup.Report(player, Board, 1, 3600, score_protocol::RandomHex(16), service.clock);
+    int64_t entered = UsedMemory(redis);
+    size_t reports = 0;
     std::printf("kelpira-scores on loopback behind nginx, Redis appendfsync %s, %.1f s a step\n",
                 fsync.c_str(), seconds);
     std::printf("%-31s %7s  %9s  %8s  %8s  %9s  %6s\n", "", "clients", "per s", "p50 ms", "p99 ms", "ok",
                 "failed");
     std::vector<double> proxied, alone;
     for (int clients : ClientCounts) {
-        alone.push_back(Run({Load::ScriptAlone, Path::KeptAlive, clients, seconds}, service, ports, players));
-        proxied.push_back(Run({Load::Reports, Path::Proxy, clients, seconds}, service, ports, players));
+        Outcome script = Run({Load::ScriptAlone, Path::KeptAlive, clients, seconds}, service, ports, players);
+        Outcome proxiedReports = Run({Load::Reports, Path::Proxy, clients, seconds}, service, ports, players);
+        alone.push_back(script.perSecond);
+        proxied.push_back(proxiedReports.perSecond);
+        reports += script.ok + proxiedReports.ok;
     }
     for (Load load : {Load::Reports, Load::Reads})
         for (Path path : {Path::Proxy, Path::KeptAlive, Path::Fresh})
             for (int clients : ClientCounts)
                 if (load != Load::Reports || path != Path::Proxy)
-                    Run({load, path, clients, seconds}, service, ports, players);
+                    reports += (load == Load::Reports ? 1 : 0) *
+                               Run({load, path, clients, seconds}, service, ports, players).ok;
     std::printf("reports through the proxy as a share of the script alone:");
     for (size_t i = 0; i < proxied.size(); ++i)
         std::printf(" %d clients %.0f %%%s", ClientCounts[i], 100 * proxied[i] / alone[i],
                     i + 1 < proxied.size() ? "," : "\n");
+    double playerCount = static_cast<double>(players.size());
+    std::printf("Redis memory: %.0f bytes a player, %.0f more with its first report (its entries), %.0f a "
+                "report after (of %zu)\n",
+                static_cast<double>(signedIn - empty) / playerCount,
+                static_cast<double>(entered - signedIn) / playerCount,
+                static_cast<double>(UsedMemory(redis) - entered) / static_cast<double>(reports), reports);
     proxy.process.Stop();
     std::filesystem::remove_all(own);
     return 0;
