@@ -318,6 +318,9 @@ void HttpServer::Answered(Answer answer) {
     {
         std::lock_guard lock(answersMutex);
         answers.push_back(std::move(answer));
+        // The loop takes them all at once: only the first since it last did wakes it.
+        if (answers.size() > 1)
+            return;
     }
     uint64_t one = 1;
     [[maybe_unused]] ssize_t written = write(wake, &one, sizeof one);
