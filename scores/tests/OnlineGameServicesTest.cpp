@@ -163,6 +163,15 @@ TEST(OnlineGameServices, AScoreGoesWithItsGamesReplayWhichTheOutboxKeepsUntilThe
                                  top[0]["player"].get<std::string>() + "/replay");
     ASSERT_TRUE(fetched);
     EXPECT_EQ(fetched->body, replay) << "the outbox kept the replay's bytes as they were";
+
+    // The board's row is watched with the replay the service gives.
+    later.services->LoadOwnScore(Board, nullptr); // as the title does
+    later.Settle();
+    later.services->ShowLeaderboard();
+    later.Settle();
+    later.world.NextFrameInput([](Input& input) { input.KeyDown(KeyCode::Space); });
+    later.Settle();
+    EXPECT_EQ(later.world.Engine().TakeReplayToWatch(), replay);
     std::filesystem::remove_all(folder);
 }
 

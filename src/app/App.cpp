@@ -4,6 +4,7 @@
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
+#include "app/ReplayWatch.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -211,13 +212,43 @@ void App::KeepFirstReplay(const Replay& replay) {
         world->GetLog().Error("--save-replay: " + replaySaveError);
 }
 
+void App::WatchAskedReplay() {
+    std::optional<std::string> bytes = world->TakeReplayToWatch();
+    if (!bytes)
+        return;
+    std::string error;
+    std::optional<Replay> replay = Replay::Decode(*bytes, error);
+    if (replay) {
+        watch = std::make_unique<ReplayWatch>(std::move(*replay), *backend, install, options);
+        error = watch->Mismatch();
+    }
+    if (!error.empty()) {
+        world->GetLog().Warning("the game cannot be watched: " + error);
+        watch.reset();
+    }
+}
+
+// The world is not stepped meanwhile; once the watched game is over, the game goes where its
+// rules say (its title, with the board open).
+bool App::StepWatch() {
+    if (watch->Step())
+        return true;
+    watch.reset();
+    if (const auto& after = world->GetReplayRules().afterWatching)
+        after(*world);
+    return true;
+}
+
 bool App::Step() {
     if (player)
         return player->Step(*world) && !RunOver(*world, options) && !trace.Failed();
+    if (watch)
+        return StepWatch();
     if (!stats) {
         bool going = world->Step();
         if (recorder)
             recorder->AfterFrame();
+        WatchAskedReplay();
         return going && !RunOver(*world, options) && !trace.Failed();
     }
     auto begun = std::chrono::steady_clock::now();
@@ -231,6 +262,7 @@ bool App::Step() {
                HeapAllocations().load());
     if (recorder)
         recorder->AfterFrame();
+    WatchAskedReplay();
     return going && !RunOver(*world, options) && !trace.Failed();
 }
 

@@ -14,6 +14,7 @@
 class Backend;
 class ReplayPlayer;
 class ReplayRecorder;
+class ReplayWatch;
 class World;
 struct Replay;
 
@@ -43,6 +44,9 @@ class App {
 
   private:
     void KeepFirstReplay(const Replay& replay);
+    // A replay the world asked to watch: played over the window while the world waits.
+    void WatchAskedReplay();
+    bool StepWatch();
     int FinishReplay();
 
     BackendFactory window;
@@ -55,6 +59,7 @@ class App {
     Store store;
     std::unique_ptr<World> world;
     std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<ReplayWatch> watch; // a replay watched from the board
     bool replaySaved = false;
     std::string replaySaveError;
     Trace trace;

@@ -1,5 +1,6 @@
 #include "clients/LocalGameServices.h"
 
+#include "clients/KeptReplays.h"
 #include "clients/SqlStatement.h"
 #include "clients/Store.h"
 #include "engine/World.h"
@@ -37,7 +38,7 @@ std::string DateText(int64_t seconds) {
 }
 
 LeaderboardRow RowOf(std::string rank, const LocalGameServices::Score& score) {
-    return {std::move(rank), GroupDigits(score.value), DateText(score.reportedAt)};
+    return {std::move(rank), GroupDigits(score.value), DateText(score.reportedAt), {}};
 }
 
 // Best first; of equal scores, the one reached first.
@@ -161,6 +162,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
     if (reported) {
         lastLeaderboardId = leaderboardId;
         Save({leaderboardId, userId, score, now()});
+        awaitingReplay = keptInMemory.back().score;
     } else {
         world.GetLog().Warning("game services: not signed in, the score is not reported");
     }
@@ -258,17 +260,43 @@ void LocalGameServices::ShowLeaderboard() {
         return;
     }
     std::string leaderboardId = LeaderboardToShow();
+    std::vector<KeptReplay> kept = KeptReplays(world.GetStore()).List();
     std::vector<LeaderboardRow> rows;
-    for (const Score& score : TopScores(leaderboardId, RowsShown))
+    for (const Score& score : TopScores(leaderboardId, RowsShown)) {
         rows.push_back(RowOf(std::to_string(rows.size() + 1) + ".", score));
+        rows.back().watch = WatchOf(score, kept);
+    }
     OwnEntry own = OwnEntryOn(leaderboardId);
-    if (own.rank > 0)
-        overlay.Show(std::move(rows), RowOf("You: " + std::to_string(own.rank) + ".", own.best), "");
-    else
+    if (own.rank > 0) {
+        LeaderboardRow ownRow = RowOf("You: " + std::to_string(own.rank) + ".", own.best);
+        ownRow.watch = WatchOf(own.best, kept);
+        overlay.Show(std::move(rows), std::move(ownRow), "");
+    } else
         overlay.Show(std::move(rows), {}, userId.empty() ? "You: not signed in" : "You: no score yet");
 }
 
+std::function<void()> LocalGameServices::WatchOf(const Score& score, std::vector<KeptReplay>& kept) {
+    auto game = std::find_if(kept.begin(), kept.end(), [&](const KeptReplay& replay) {
+        return replay.score == score.value && replay.playedAt == score.reportedAt;
+    });
+    if (game == kept.end())
+        return nullptr;
+    int64_t id = game->id;
+    kept.erase(game); // one row a game
+    return [this, id] {
+        if (std::optional<std::string> replay = KeptReplays(world.GetStore()).Bytes(id))
+            world.WatchReplay(std::move(*replay));
+    };
+}
+
+void LocalGameServices::AttachReplay(std::string replay) {
+    if (awaitingReplay)
+        KeptReplays(world.GetStore()).Keep(awaitingReplay->value, awaitingReplay->reportedAt, replay);
+    awaitingReplay.reset();
+}
+
 void LocalGameServices::OnFrame() {
+    awaitingReplay.reset(); // its game's last frame has passed
     std::erase_if(keptInMemory, [&](const Waiting& kept) { return world.GetStore().IsWritten(kept.write); });
     overlay.OnFrame();
 }

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class World;
+struct KeptReplay;
 struct sqlite3;
 
 // A score as the platform shows it: decimal digits grouped by thousands ("1,234").
@@ -31,6 +33,8 @@ class LocalGameServices : public GameServicesClient {
     void ReportScore(int64_t score, const std::string& leaderboardId,
                      std::function<void(bool)> done) override;
     void ShowLeaderboard() override;
+    // Kept in the store with the score it made, to be watched from the board.
+    void AttachReplay(std::string replay) override;
 
     bool IsLeaderboardShown() const { return overlay.IsShown(); }
 
@@ -65,6 +69,8 @@ class LocalGameServices : public GameServicesClient {
     OwnEntry OwnEntryOn(const std::string& leaderboardId) const;
     OwnEntry OwnEntryAmong(const std::string& leaderboardId, const std::vector<Score>& waiting) const;
     std::string LeaderboardToShow() const;
+    // Watches the kept replay of the game that made the score, taken from kept; none if none is.
+    std::function<void()> WatchOf(const Score& score, std::vector<KeptReplay>& kept);
 
     World& world;
     SecondsClock now;
@@ -77,6 +83,7 @@ class LocalGameServices : public GameServicesClient {
     };
     std::vector<Waiting> keptInMemory;
     std::string lastLeaderboardId;
+    std::optional<Score> awaitingReplay; // reported in this frame
     LeaderboardOverlay overlay;
 };
 

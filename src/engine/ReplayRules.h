@@ -26,4 +26,6 @@ struct ReplayRules {
     std::function<uint64_t(const World&)> frameState;
     // A finished game's replay, to keep.
     std::function<void(World&, const Replay&)> finished;
+    // Where the run goes once a replay watched from it is over.
+    std::function<void(World&)> afterWatching;
 };

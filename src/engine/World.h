@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class AdvertisingClient;
@@ -174,6 +175,10 @@ class World {
     // Replays of the game's games.
     void SetReplayRules(ReplayRules rules) { replayRules = std::move(rules); }
     const ReplayRules& GetReplayRules() const { return replayRules; }
+    // A replay to be watched: the app plays it back in the window and then comes back to this
+    // world, which waits as it was meanwhile.
+    void WatchReplay(std::string replay) { replayToWatch = std::move(replay); }
+    std::optional<std::string> TakeReplayToWatch() { return std::exchange(replayToWatch, std::nullopt); }
     void SetTraceSink(std::function<void(World&)> sink) { traceSink = std::move(sink); }
     void RecordAudioEvent(std::string source, std::string event);
     const std::vector<AudioEvent>& AudioEventsThisFrame() const { return audioEvents; }
@@ -267,6 +272,7 @@ class World {
     std::vector<Camera*> liveCameras;
     TraceHooks traceHooks;
     ReplayRules replayRules;
+    std::optional<std::string> replayToWatch;
     std::function<void(World&)> traceSink;
     std::vector<AudioEvent> audioEvents;
     bool quitRequested = false;

@@ -51,5 +51,12 @@ ReplayRules GameReplayRules(bool keyboardControl) {
                 if (GameServicesClient* services = world.GameServices())
                     services->AttachReplay(replay.Encode());
             },
+        // The watched game shared the game's state: the title starts it afresh, with the board open.
+        .afterWatching =
+            [](World& world) {
+                world.LoadScene(scene::Title);
+                if (GameServicesClient* services = world.GameServices())
+                    services->ShowLeaderboard();
+            },
     };
 }

@@ -304,8 +304,8 @@ class App {
         LeaderboardOverlay board(world.Engine());
         std::vector<LeaderboardRow> rows;
         for (int rank = 1; rank <= static_cast<int>(LeaderboardOverlay::RowsShown); ++rank)
-            rows.push_back({std::to_string(rank) + ".", "1,888,888", "2026-12-24"});
-        board.Show(rows, {"You: 88.", "88,888", "2026-12-24"}, "");
+            rows.push_back({std::to_string(rank) + ".", "1,888,888", "2026-12-24", {}});
+        board.Show(rows, {"You: 88.", "88,888", "2026-12-24", {}}, "");
         world.Frames(1);
         board.OnGui();
         Take("leaderboard");

@@ -1,5 +1,6 @@
 #include "clients/online/OnlineGameServices.h"
 
+#include "clients/KeptReplays.h"
 #include "clients/LocalGameServices.h"
 #include "clients/online/ScoreProtocol.h"
 #include "clients/online/TextSettings.h"
@@ -15,7 +16,7 @@ int64_t SystemSeconds() {
 }
 
 LeaderboardRow RowOf(std::string rank, const OnlineEntry& entry) {
-    return {std::move(rank), GroupDigits(entry.score), entry.name};
+    return {std::move(rank), GroupDigits(entry.score), entry.name, {}};
 }
 } // namespace
 
@@ -125,7 +126,7 @@ void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboa
     PendingScore pending{score_protocol::RandomHex(16), leaderboardId, score, seconds, {}};
     if (!outbox.Add(pending) && activated)
         world.GetLog().Warning("game services: cannot store the score; it waits for this run only");
-    awaitingReplay = pending.key;
+    awaitingReplay = pending;
     // The first online report waits for the player's name.
     if (activated && !ChosenName()) {
         if (done)
@@ -149,10 +150,11 @@ void OnlineGameServices::ReportScore(int64_t score, const std::string& leaderboa
 }
 
 void OnlineGameServices::AttachReplay(std::string replay) {
-    if (awaitingReplay.empty())
+    if (!awaitingReplay)
         return;
-    outbox.AttachReplay(awaitingReplay, replay);
-    awaitingReplay.clear();
+    outbox.AttachReplay(awaitingReplay->key, replay);
+    KeptReplays(world.GetStore()).Keep(awaitingReplay->score, now(), replay);
+    awaitingReplay.reset();
 }
 
 void OnlineGameServices::StartRound() {
@@ -233,7 +235,7 @@ void OnlineGameServices::OnFrame() {
     http.Deliver();
     nameScreen.OnFrame();
     overlay.OnFrame();
-    awaitingReplay.clear(); // its game's last frame has passed
+    awaitingReplay.reset(); // its game's last frame has passed
     if (std::exchange(sendNextFrame, false) && player && !sending)
         StartRound();
     if (!activated || sending || signingIn || now() < nextRetry)
@@ -299,6 +301,18 @@ void OnlineGameServices::ShowBoard() {
              });
 }
 
+std::function<void()> OnlineGameServices::WatchOf(const std::string& entryPlayer) {
+    return [this, board = lastLeaderboardId, entryPlayer] {
+        http.ReplayOf(board, entryPlayer,
+                      [this](const std::optional<std::string>& replay, const std::string& error) {
+                          if (replay)
+                              world.WatchReplay(*replay);
+                          else
+                              world.GetLog().Warning("game services: the game cannot be watched: " + error);
+                      });
+    };
+}
+
 void OnlineGameServices::ShowLoadedBoard(const std::optional<std::vector<OnlineEntry>>& top,
                                          const std::optional<std::optional<OnlineEntry>>& own) {
     if (!overlay.IsShown())
@@ -308,10 +322,14 @@ void OnlineGameServices::ShowLoadedBoard(const std::optional<std::vector<OnlineE
         return;
     }
     std::vector<LeaderboardRow> rows;
-    for (const OnlineEntry& entry : *top)
+    for (const OnlineEntry& entry : *top) {
         rows.push_back(RowOf(std::to_string(entry.rank) + ".", entry));
-    if (own && *own)
-        overlay.Show(std::move(rows), RowOf("You: " + std::to_string((*own)->rank) + ".", **own), "");
-    else
+        rows.back().watch = WatchOf(entry.player);
+    }
+    if (own && *own) {
+        LeaderboardRow ownRow = RowOf("You: " + std::to_string((*own)->rank) + ".", **own);
+        ownRow.watch = WatchOf((*own)->player);
+        overlay.Show(std::move(rows), std::move(ownRow), "");
+    } else
         overlay.Show(std::move(rows), {}, player ? "You: no score yet" : "You: not signed in");
 }

@@ -80,6 +80,8 @@ class OnlineGameServices : public GameServicesClient {
     // The round ended short: the scores not sent wait longer for the next one.
     void BackOff();
     void Answer(const std::string& key, bool reported);
+    // Fetches the replay of the player's entry on the board shown, and watches it.
+    std::function<void()> WatchOf(const std::string& entryPlayer);
     void ShowLoadedBoard(const std::optional<std::vector<OnlineEntry>>& top,
                          const std::optional<std::optional<OnlineEntry>>& own);
 
@@ -94,7 +96,7 @@ class OnlineGameServices : public GameServicesClient {
     bool signingIn = false;
     std::optional<std::string> sending; // idempotency key of the score on its way
     // A new score is sent in the next frame, with the replay its game's last frame made.
-    std::string awaitingReplay;
+    std::optional<PendingScore> awaitingReplay;
     bool sendNextFrame = false;
     std::set<std::string> triedThisRound;
     std::map<std::string, std::function<void(bool)>> reportCallbacks; // by idempotency key

@@ -118,6 +118,14 @@ std::optional<std::optional<OnlineEntry>> ReadEntryAnswer(const HttpOutcome& out
     return entry;
 }
 
+std::optional<std::string> ReadReplayAnswer(const HttpOutcome& outcome, std::string& error) {
+    if (outcome.answer && outcome.answer->status == 200 &&
+        outcome.answer->MediaType() == "application/octet-stream")
+        return outcome.answer->body;
+    error = Described(outcome, ServiceJson(outcome));
+    return std::nullopt;
+}
+
 std::optional<std::vector<OnlineEntry>> ReadTopAnswer(const HttpOutcome& outcome) {
     std::optional<json> body = ServiceJson(outcome);
     if (!body || outcome.answer->status != 200 || !body->value("entries", json()).is_array())

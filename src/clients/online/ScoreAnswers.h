@@ -45,3 +45,5 @@ std::optional<std::string> ReadRenameAnswer(const HttpOutcome& outcome, std::str
 // None when the service did not answer; an empty entry when it says the player has no score.
 std::optional<std::optional<OnlineEntry>> ReadEntryAnswer(const HttpOutcome& outcome);
 std::optional<std::vector<OnlineEntry>> ReadTopAnswer(const HttpOutcome& outcome);
+// The replay's bytes of a board entry; none, with the reason, when the service gave none.
+std::optional<std::string> ReadReplayAnswer(const HttpOutcome& outcome, std::string& error);

@@ -67,3 +67,14 @@ void ScoresHttp::Top(const std::string& leaderboardId, int count,
     transport->Send({"GET", "/v1/boards/" + leaderboardId + "?top=" + std::to_string(count), {}, {}},
                     [done = std::move(done)](const HttpOutcome& outcome) { done(ReadTopAnswer(outcome)); });
 }
+
+void ScoresHttp::ReplayOf(
+    const std::string& leaderboardId, const std::string& player,
+    std::function<void(const std::optional<std::string>&, const std::string& error)> done) {
+    transport->Send({"GET", "/v1/boards/" + leaderboardId + "/players/" + player + "/replay", {}, {}},
+                    [done = std::move(done)](const HttpOutcome& outcome) {
+                        std::string error;
+                        std::optional<std::string> replay = ReadReplayAnswer(outcome, error);
+                        done(replay, error);
+                    });
+}

@@ -33,6 +33,9 @@ class ScoresHttp {
                  std::function<void(const std::optional<std::optional<OnlineEntry>>&)> done);
     void Top(const std::string& leaderboardId, int count,
              std::function<void(const std::optional<std::vector<OnlineEntry>>&)> done);
+    // done gets the replay of the player's entry on the board.
+    void ReplayOf(const std::string& leaderboardId, const std::string& player,
+                  std::function<void(const std::optional<std::string>&, const std::string& error)> done);
 
     void Deliver() { transport->Deliver(); }
     bool IsIdle() { return transport->IsIdle(); }
