@@ -14,8 +14,15 @@ class WindowTest : public ::testing::Test {
     static constexpr int Width = 320, Height = 180;
 
   protected:
-    void SetUp() override {
-        Options options;
+    // The game's own backend, drawing straight into the window: the offscreen driver's window is
+    // single-buffered, so what it shows can still be read after the swap.
+    void SetUp() override { Open({}); }
+    void TearDown() override {
+        world.reset();
+        backend.reset();
+    }
+    void Open(Options options) {
+        TearDown();
         options.size = {Width, Height};
         std::string error;
         std::unique_ptr<Backend> made = CreateDesktopBackend(options, error);
@@ -23,10 +30,6 @@ class WindowTest : public ::testing::Test {
         backend.reset(static_cast<DesktopBackend*>(made.release()));
         world = std::make_unique<World>(*backend, store, log);
         world->GetLog().SetEcho(false);
-    }
-    void TearDown() override {
-        world.reset();
-        backend.reset();
     }
 
     Camera& AddCamera(Color background, Vec3 position = {0, 0, 0}, Vec3 euler = {0, 0, 0}) {

@@ -17,7 +17,11 @@
 #endif
 
 std::unique_ptr<Backend> CreateDesktopBackend(const Options& options, std::string& error) {
-    return DesktopBackend::Create(options, GuiFontPath(), error);
+    auto backend = DesktopBackend::Create(options, GuiFontPath(), error);
+    // Only a capture at the end and a demo's captures read the screen after a frame's swap.
+    if (backend && options.captureFile.empty() && options.demoDir.empty())
+        backend->DrawStraightToWindow();
+    return backend;
 }
 
 namespace {
@@ -49,6 +53,14 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(const Options& options, c
     backend->audio = options.demoDir.empty() ? OpenAlAudio::OpenDefault() : OpenAlAudio::OpenSilent();
     backend->gamepads = std::make_unique<Gamepads>();
     return backend;
+}
+
+bool DesktopBackend::DrawStraightToWindow() {
+    return screen->DrawStraightToWindow();
+}
+
+bool DesktopBackend::DrawsStraightToWindow() const {
+    return screen->DrawsStraightToWindow();
 }
 
 DesktopBackend::~DesktopBackend() {

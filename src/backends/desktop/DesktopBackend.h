@@ -27,6 +27,10 @@ class DesktopBackend : public Backend {
                                                   std::string& error);
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
+    // Frames go straight into the window's framebuffer (see GlScreen); the screen can then be read
+    // only until the frame's swap. False where the window's framebuffer does not allow it.
+    bool DrawStraightToWindow();
+    bool DrawsStraightToWindow() const;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
 
     ScreenSize Screen() const override;

@@ -191,7 +191,27 @@ void GlScreen::Report(const std::string& warning) {
         std::fprintf(stderr, "kelpira: warning: %s\n", warning.c_str());
 }
 
+bool GlScreen::DrawStraightToWindow() {
+    GLint depth = 0, stencil = 0, sampleBuffers = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depth);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencil);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    // A driver may answer an error for an attachment it does not have.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (depth < 24 || stencil < 8 || sampleBuffers != 0)
+        return false;
+    graphics->frame.BecomeTheWindow();
+    straightToWindow = true;
+    return true;
+}
+
 void GlScreen::Present(ScreenSize size) {
+    if (straightToWindow)
+        return;
     const RenderTarget& screen = graphics->frame;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.Framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

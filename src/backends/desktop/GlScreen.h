@@ -30,8 +30,14 @@ class GlScreen {
     void DrawCamera(World& world, Camera& camera);
     void DrawGui(const std::vector<GuiCall>& calls);
     void EndFrame();
-    // Copies the frame onto the default framebuffer.
+    // Copies the frame onto the default framebuffer, unless it was drawn there.
     void Present(ScreenSize size);
+    // Frames are drawn into the window's own framebuffer instead of a target of their own, which
+    // saves a copy of every pixel a frame (a large share of it on a software driver); the screen
+    // can then be read only until the swap. False, drawing as before, when the window's
+    // framebuffer lacks the depth and stencil the scene needs or is multisampled.
+    bool DrawStraightToWindow();
+    bool DrawsStraightToWindow() const { return straightToWindow; }
 
     Image RenderCameraToImage(World& world, Camera& camera, ScreenSize size);
     Image ReadScreen(Rect rect);
@@ -79,5 +85,6 @@ class GlScreen {
     uint64_t frame = 0;
     int sceneSamples = 1; // what the driver can draw
     FrameGovernor governor;
+    bool straightToWindow = false;
     bool qualityNews = false; // the governor's last change is yet to be logged
 };

@@ -32,9 +32,19 @@ GLuint MakeRenderbuffer(GLenum format, int width, int height, int samples) {
 }
 } // namespace
 
+void RenderTarget::BecomeTheWindow() {
+    Release();
+    window = true;
+}
+
 bool RenderTarget::Resize(int newWidth, int newHeight, int newSamples) {
     newWidth = std::max(newWidth, 1);
     newHeight = std::max(newHeight, 1);
+    if (window) {
+        width = newWidth;
+        height = newHeight;
+        return true;
+    }
     if (framebuffer && newWidth == width && newHeight == height && newSamples == samples)
         return true;
     Release();
@@ -64,7 +74,7 @@ void RenderTarget::AttachDepth() {
 
 void RenderTarget::SetDepth(bool wanted) {
     depthWanted = wanted;
-    if (!framebuffer || wanted == (depth != 0))
+    if (window || !framebuffer || wanted == (depth != 0))
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (wanted) {
@@ -95,7 +105,7 @@ Image RenderTarget::Read(Rect rect) const {
     int y0 = std::clamp(static_cast<int>(std::lround(rect.y)), 0, height);
     int x1 = std::clamp(static_cast<int>(std::lround(rect.x + rect.width)), 0, width);
     int y1 = std::clamp(static_cast<int>(std::lround(rect.y + rect.height)), 0, height);
-    if (!framebuffer || x1 <= x0 || y1 <= y0)
+    if ((!framebuffer && !window) || x1 <= x0 || y1 <= y0)
         return {};
     Image image(x1 - x0, y1 - y0);
     std::vector<uint8_t> rows(image.Bytes().size());

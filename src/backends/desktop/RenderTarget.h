@@ -17,6 +17,9 @@ class RenderTarget {
     // Keeps the content when the size and the samples are unchanged; false when the driver cannot
     // draw into the framebuffer made.
     bool Resize(int width, int height, int samples = 1);
+    // From now on the target is the window's own framebuffer, with the depth and stencil the window
+    // was made with: a resize only takes the window's size, and its pixels last until the swap.
+    void BecomeTheWindow();
     // Adds a cleared depth buffer or frees it, keeping the colour; a resize makes it again.
     void SetDepth(bool wanted);
     void Bind() const;
@@ -38,6 +41,7 @@ class RenderTarget {
 
     GLuint framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 1;
+    bool window = false;
     bool depthWanted = true;
 };
 

@@ -92,14 +92,21 @@ bool SdlWindow::CreateWindow(const Options& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The window's own framebuffer only receives the finished frame, copied as colour: no depth.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // With depth and stencil the frame can be drawn straight into the window's own framebuffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     ScreenSize size = options.sizeGiven ? options.size : SizeForTheDisplay(options.size);
     window = SDL_CreateWindow("KELPIRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                               size.height, flags);
+    if (!window) { // a display without such a framebuffer: frames are then drawn offscreen and copied
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        window = SDL_CreateWindow("KELPIRA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                  size.height, flags);
+    }
     if (!window)
         error = std::string("cannot open a window: ") + SDL_GetError();
     return window != nullptr;
@@ -200,5 +207,9 @@ void SdlWindow::SetFullscreenMode(int display, Resolution size, std::string& not
 }
 
 void SdlWindow::Swap() {
+    // The offscreen driver's swap neither shows nor flushes: without a flush a frame drawn straight
+    // into its window would be drawn only once something reads it.
+    if (OnOffscreenDriver())
+        glFlush();
     SDL_GL_SwapWindow(window);
 }
