@@ -120,8 +120,11 @@ std::unique_ptr<WebBackend> WebBackend::Create(const std::string& canvas, const 
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
-    attributes.depth = EM_FALSE;     // frames are drawn offscreen, then copied
-    attributes.antialias = EM_FALSE; // a multisampled page buffer takes no copy
+    // Frames are drawn straight into the page's buffer, which needs a depth and a stencil; it is
+    // never multisampled, as the scene's samples are resolved into it.
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_TRUE;
+    attributes.antialias = EM_FALSE;
     backend->context = emscripten_webgl_create_context(canvas.c_str(), &attributes);
     if (backend->context <= 0 ||
         emscripten_webgl_make_context_current(backend->context) != EMSCRIPTEN_RESULT_SUCCESS) {
@@ -133,6 +136,8 @@ std::unique_ptr<WebBackend> WebBackend::Create(const std::string& canvas, const 
     backend->screen = std::make_unique<GlScreen>(FrameGovernor::Measure::Intervals);
     if (!backend->screen->Init(fontPath, backend->size, error))
         return nullptr;
+    // Nothing reads the page's frames after they are shown.
+    backend->screen->DrawStraightToWindow();
     backend->screen->SetSmoothEdges(backend->SmoothEdges());
     backend->audio = OpenAlAudio::OpenDefault();
     Listen(backend->canvas.c_str(), backend.get());
