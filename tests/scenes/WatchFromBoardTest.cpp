@@ -2,7 +2,7 @@
 // recorded, then the game's title with the board open.
 #include "app/ReplayWatch.h"
 #include "clients/LocalGameServices.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 #include "support/TestWorld.h"
 #include "vocabulary/Scenes.h"
 
