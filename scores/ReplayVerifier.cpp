@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <regex>
 #include <sys/mman.h>
@@ -19,11 +21,40 @@ namespace {
 constexpr int ExitReproduced = 0;
 constexpr int ExitNotAsRecorded = 1;
 
-// In the child: the replay from a file in memory, the result line into the pipe.
+constexpr int ExitCannotPlay = 3;
+
+// The replay in a file of the machine's for the page's build under Node, removed once played.
+class ReplayFile {
+  public:
+    explicit ReplayFile(const std::string& replay) {
+        int file = mkstemp(path.data());
+        ok = file >= 0 && write(file, replay.data(), replay.size()) == static_cast<ssize_t>(replay.size());
+        if (file >= 0)
+            close(file);
+    }
+    ~ReplayFile() { unlink(path.c_str()); }
+    ReplayFile(const ReplayFile&) = delete;
+    ReplayFile& operator=(const ReplayFile&) = delete;
+    bool ok = false;
+    std::string path = (std::filesystem::temp_directory_path() / "kelpira-verify-XXXXXX").string();
+};
+
+// In the child, the result line into the pipe: the page's build plays the file under Node.
+[[noreturn]] void PlayInPage(const std::string& pagePlayer, const std::string& file, int output) {
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    const char* node[] = {"node", pagePlayer.c_str(), "--headless", "--replay", file.c_str(), nullptr};
+    execvp("node", const_cast<char* const*>(node));
+    std::printf("kelpira: cannot start node: %s\n", std::strerror(errno));
+    fflush(stdout);
+    _exit(ExitCannotPlay);
+}
+
+// In the child: this build plays the replay from a file in memory, the result line into the pipe.
 [[noreturn]] void PlayInChild(const std::string& replay, int output) {
     int file = memfd_create("replay", 0);
     if (file < 0 || write(file, replay.data(), replay.size()) != static_cast<ssize_t>(replay.size()))
-        _exit(3);
+        _exit(ExitCannotPlay);
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
     std::string path = "/proc/self/fd/" + std::to_string(file);
@@ -73,20 +104,28 @@ Verdict ReplayVerifier::Verify(const std::string& replay, int64_t reportedScore)
     std::optional<Replay> decoded = Replay::Decode(replay, error);
     if (!decoded)
         return {false, "the replay cannot be read: " + error};
-    std::string build = GameReplayRules(true).build;
-    if (decoded->build != build)
+    bool page = !pagePlayer.empty() && decoded->build == ReplayBuild(PagePlatform);
+    if (decoded->build != ReplayBuild(NativePlatform) && !page)
         return {false,
                 "the replay was made by build \"" + decoded->build + "\", which this service does not play"};
     if (decoded->result.score != reportedScore)
         return {false, "the report claims " + std::to_string(reportedScore) + " points, its replay " +
                            std::to_string(decoded->result.score)};
 
+    std::optional<ReplayFile> file;
+    if (page)
+        file.emplace(replay);
+    if (file && !file->ok)
+        return {false, "the verifier cannot write the replay for the page's build: " +
+                           std::string(std::strerror(errno))};
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return {false, "the verifier cannot start a game: " + std::string(std::strerror(errno))};
     pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
+        if (file)
+            PlayInPage(pagePlayer, file->path, ends[1]);
         PlayInChild(replay, ends[1]);
     }
     close(ends[1]);

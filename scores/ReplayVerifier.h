@@ -1,10 +1,12 @@
 #pragma once
-// Plays a reported game's replay again with this build's engine, headless, in a child process
-// of its own (a fresh game, whatever the jobs before it did; a crash or a hang costs that job
-// only), and says whether it reached the reported score.
+// Plays a reported game's replay again, headless, in a child process of its own (a fresh game,
+// whatever the jobs before it did; a crash or a hang costs that job only), with the build that
+// recorded it: this build's engine for the native game's, the page's own WebAssembly under Node
+// for the page's (when given its program); and says whether it reached the reported score.
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct Verdict {
     bool counted = false;
@@ -13,9 +15,13 @@ struct Verdict {
 
 class ReplayVerifier {
   public:
-    explicit ReplayVerifier(std::chrono::milliseconds limit = std::chrono::seconds(60)) : limit(limit) {}
+    // pagePlayer: the page's build for Node (kelpira-node.js); empty: the page's replays are refused.
+    explicit ReplayVerifier(std::string pagePlayer = {},
+                            std::chrono::milliseconds limit = std::chrono::seconds(60))
+        : pagePlayer(std::move(pagePlayer)), limit(limit) {}
     Verdict Verify(const std::string& replay, int64_t reportedScore) const;
 
   private:
+    std::string pagePlayer;
     std::chrono::milliseconds limit;
 };

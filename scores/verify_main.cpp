@@ -19,11 +19,14 @@ std::atomic<bool> stopping = false;
 
 const char* Usage() {
     return "usage: kelpira-verify [--redis HOST:PORT] [--name NAME] [--claim-after MS] [--boards FILE]\n"
+           "                      [--page-player FILE]\n"
            "  --redis        the Redis primary (default 127.0.0.1:6379)\n"
            "  --name         this verifier's name in the consumer group (default host and process id)\n"
            "  --claim-after  how long a job may wait on a verifier that took it before another takes\n"
            "                 it over (default 30000)\n"
-           "  --boards       the boards the service defines (as kelpira-scores --boards)\n";
+           "  --boards       the boards the service defines (as kelpira-scores --boards)\n"
+           "  --page-player  the page's build for Node (build/web-cmake/node/kelpira-node.js), which\n"
+           "                 plays the page's replays; without it they are refused\n";
 }
 
 struct Arguments {
@@ -32,6 +35,7 @@ struct Arguments {
     std::string name;
     std::chrono::milliseconds claimAfter{30000};
     BoardCatalog boards = ServiceSettings{}.boards;
+    std::string pagePlayer;
 };
 
 bool Parse(int argc, char** argv, Arguments& arguments) {
@@ -54,6 +58,12 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
                     return false;
                 }
                 arguments.boards = *catalog;
+            } else if (option == "--page-player") {
+                if (access(value.c_str(), R_OK) != 0) {
+                    std::fprintf(stderr, "kelpira-verify: --page-player: cannot read %s\n", value.c_str());
+                    return false;
+                }
+                arguments.pagePlayer = value;
             } else if (option == "--claim-after") {
                 arguments.claimAfter = std::chrono::milliseconds(std::stoll(value));
             } else {
@@ -79,7 +89,7 @@ void Work(const Arguments& arguments) {
                     std::chrono::seconds(5));
     ScoreBoards boards(redis, SystemSeconds);
     VerificationQueue queue(redis);
-    ReplayVerifier verifier;
+    ReplayVerifier verifier(arguments.pagePlayer);
     bool connected = false;
     while (!stopping) {
         try {

@@ -53,6 +53,18 @@ target_link_options(kelpira PRIVATE
     "--preload-file=${KELPIRA_WEB_FONT}@${KELPIRA_FONT}"
     "--shell-file=${KELPIRA_SHELL}" -sMINIFY_HTML=0)
 
+# The same game for Node, headless, with the page's font and the machine's files
+# (web/node-files.js): the service plays the page's replays with it (kelpira-verify --page-player).
+add_executable(kelpira-node src/node_main.cpp)
+add_dependencies(kelpira-node page_font)
+target_link_libraries(kelpira-node PRIVATE kelpira_game)
+set_target_properties(kelpira-node PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
+set_property(TARGET kelpira-node APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/node-files.js"
+    "${KELPIRA_WEB_FONT}")
+target_link_options(kelpira-node PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    -sWASM_ASYNC_COMPILATION=0 -lnodefs.js "--pre-js=${CMAKE_SOURCE_DIR}/web/node-files.js"
+    "--embed-file=${KELPIRA_WEB_FONT}@${KELPIRA_FONT}")
+
 file(GLOB KELPIRA_WEB_ICON_FILES "${KELPIRA_WEB_ICONS}/*.png")
 add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/published.stamp"
     COMMAND node "${CMAKE_SOURCE_DIR}/web/publish.mjs" "${KELPIRA_WEB_LINKED}" "${KELPIRA_WEB_OUTPUT}"

@@ -12,9 +12,9 @@
 
 namespace {
 #ifdef __EMSCRIPTEN__
-constexpr const char* Platform = "web";
+constexpr const char* Platform = PagePlatform;
 #else
-constexpr const char* Platform = "native";
+constexpr const char* Platform = NativePlatform;
 #endif
 
 // The score, the lives, the steering the game read and where the craft is and how it is turned.
@@ -34,9 +34,13 @@ uint64_t FrameState(const World& world) {
 }
 } // namespace
 
+std::string ReplayBuild(const std::string& platform) {
+    return platform + "-" + std::to_string(SimulationVersion);
+}
+
 ReplayRules GameReplayRules(bool keyboardControl) {
     return {
-        .build = std::string(Platform) + "-" + std::to_string(SimulationVersion),
+        .build = ReplayBuild(Platform),
         .gameScene = scene::Game,
         .keyboardControl = keyboardControl,
         // What the game scene reads of the store: steering, looks, the hint and the best score shown.

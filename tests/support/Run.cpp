@@ -12,7 +12,11 @@
 #endif
 
 RunResult RunGame(const std::string& arguments, const std::string& environment) {
-    std::string command = environment + " " + KELPIRA_BINARY + " " + arguments + " 2>&1";
+    return RunCommand(environment + " " + KELPIRA_BINARY + " " + arguments);
+}
+
+RunResult RunCommand(const std::string& line) {
+    std::string command = line + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

@@ -11,6 +11,8 @@ struct RunResult {
 
 // Runs `environment binary arguments` through the shell.
 RunResult RunGame(const std::string& arguments, const std::string& environment = "");
+// Runs a shell command line, its standard error with its output.
+RunResult RunCommand(const std::string& command);
 
 // A fresh, empty folder under the temporary directory, removed by the destructor.
 class TempFolder {
