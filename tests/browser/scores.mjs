@@ -11,6 +11,7 @@ import { accepts, freePort, startProxy } from './proxy.mjs';
 
 const service = process.env.KELPIRA_SCORES_BINARY
   ?? new URL('../../build/release/scores/kelpira-scores', import.meta.url).pathname;
+const verifierBinary = new URL('../../build/release/scores/kelpira-verify', import.meta.url).pathname;
 export const Board = 'CgkI8KelpiraHighSc';
 
 // A child process that must accept connections on port before the wait ends.
@@ -32,8 +33,10 @@ async function started(what, command, args, port) {
   };
 }
 
-// { address (the page's), origin, board(), startService(), stopService(), stop() }.
-export async function startScores({ root }) {
+// { address (the page's), origin, board(), startService(), stopService(), stop() }. With
+// pagePlayer (the page's build for Node), the service counts a report once a kelpira-verify
+// worker beside it has played its replay.
+export async function startScores({ root, pagePlayer }) {
   if (!existsSync(service)) throw new Error(`no ${service}: build the release build (make build) first`);
   const folder = mkdtempSync(join(tmpdir(), 'kelpira-scores-'));
   const redisPort = await freePort();
@@ -45,7 +48,8 @@ export async function startScores({ root }) {
   const scores = {
     async startService() {
       stopService = await started('kelpira-scores', service, ['--listen', `127.0.0.1:${servicePort}`,
-        '--redis', `127.0.0.1:${redisPort}`, '--trusted-proxy', '127.0.0.1', '--access-log', 'off'], servicePort);
+        '--redis', `127.0.0.1:${redisPort}`, '--trusted-proxy', '127.0.0.1', '--access-log', 'off',
+        ...(pagePlayer ? ['--verify-replays'] : [])], servicePort);
     },
     async stopService() {
       if (stopService) await stopService();
@@ -58,11 +62,18 @@ export async function startScores({ root }) {
     },
   };
   await scores.startService();
+  const verifier = pagePlayer
+    ? spawn(verifierBinary, ['--redis', `127.0.0.1:${redisPort}`, '--page-player', pagePlayer], { stdio: 'inherit' })
+    : null;
   const proxy = await startProxy({ root, upstream: `127.0.0.1:${servicePort}` });
   scores.address = proxy.address;
   scores.origin = new URL(proxy.address).origin;
   scores.stop = async () => {
     await proxy.stop();
+    if (verifier) {
+      verifier.kill('SIGTERM');
+      await new Promise((done) => (verifier.exitCode !== null ? done() : verifier.once('exit', done)));
+    }
     await scores.stopService();
     await stopRedis();
     rmSync(folder, { recursive: true, force: true });
