@@ -5,6 +5,7 @@
 #include "engine/Behaviour.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct HandlerCase {
     Calls secondFrame;       // with one physics step
     Calls message;           // a named message sent after it
 };
+// The case's name, not its bytes (pointers among them), in test listings.
+void PrintTo(const HandlerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const Calls LiveFirst = {"r.create", "r.start", "r.frame", "r.after", "r.gui"};
 const Calls LiveSecond = {"r.physics", "r.frame", "r.after", "r.gui"};
@@ -126,6 +131,9 @@ struct MidPassCase {
     bool startLive;    // B, or b2, live before the pass
     Calls frame;       // the frame handlers of B and C in that pass
 };
+void PrintTo(const MidPassCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MidPassChanges : public testing::TestWithParam<MidPassCase> {};
 
