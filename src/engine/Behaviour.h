@@ -36,7 +36,6 @@ class Behaviour : public Component {
     // A named message sent to the object; true when this behaviour receives that name.
     virtual bool OnMessage(std::string_view /*name*/) { return false; }
 
-    bool IsCreated() const { return created; }
     bool IsStarted() const { return started; }
     // The screens that hold a pause keep their frames and GUI passes while the game stands still.
     bool RunsWhilePaused() const { return runsWhilePaused; }

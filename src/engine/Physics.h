@@ -88,7 +88,6 @@ class Physics {
     // placement or size changed are re-placed, and only pairs with one of those are tested again.
     using Pairs = std::vector<std::pair<Collider*, Collider*>>;
     const Pairs& Step();
-    size_t ColliderCount() const { return colliders.size(); }
     // The collider's object has just got its first contact handler: the overlaps it was already in
     // as of the last step count as under way, not as beginning.
     void CatchUp(Collider& collider);

@@ -95,7 +95,6 @@ class ParticleSystem : public Renderer {
 
     void Play();
     void Stop() { emitting = false; }
-    bool IsEmitting() const { return emitting; }
     const std::vector<Particle>& Particles() const { return particles; }
 
     // Engine: advance by dt; new particles use the world random source.

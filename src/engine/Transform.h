@@ -37,7 +37,6 @@ class Transform {
         localRotation = local;
         Moved();
     }
-    Vec3 LocalEulerAngles() const { return ToEuler(localRotation); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
 
     Vec3 Forward() const { return Rotation() * axis::Forward; }

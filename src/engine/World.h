@@ -103,7 +103,6 @@ class World {
     // Game time, physics, sequences and sound stand still from the next frame on; only behaviours
     // that run while paused get frames and GUI passes. A scene load ends a pause.
     void SetPaused(bool paused);
-    bool IsPaused() const { return clock.Paused(); }
     void RunFrames(uint64_t count);
     void RunSeconds(double seconds);
 

@@ -58,13 +58,11 @@ class ScoringScript : public Behaviour {
     static constexpr float BackgroundFadeSeconds = 0.3f; // from one colour to another, at most
 
     // Reports this game's score to the online leaderboard; the outcome goes to the log.
-    virtual void SubmitScores();
-
-  protected:
-    virtual Sequence GameOverFunction();
-    virtual Sequence ChangeColors();
+    void SubmitScores();
 
   private:
+    Sequence GameOverFunction();
+    Sequence ChangeColors();
     void OnStart() override;
     void OnFrame() override;
 

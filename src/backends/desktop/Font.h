@@ -17,7 +17,6 @@ class Font {
     // False, with the reason in error, when the file cannot be read as a font.
     bool Open(const std::string& path, std::string& error);
     FontAtlas& Atlas(int pixelSize);
-    size_t AtlasCount() const { return atlases.size(); }
 
   private:
     FT_Library library = nullptr;
