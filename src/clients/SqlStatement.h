@@ -9,7 +9,7 @@ class SqlStatement {
   public:
     SqlStatement(sqlite3* db, const char* sql) : db(db) {
         if (db)
-            sqlite3_prepare_v2(db, sql, -1, &handle, nullptr);
+            prepared = sqlite3_prepare_v2(db, sql, -1, &handle, nullptr);
     }
     ~SqlStatement() { sqlite3_finalize(handle); }
     SqlStatement(const SqlStatement&) = delete;
@@ -35,6 +35,8 @@ class SqlStatement {
     }
     bool Row() { return Step() == SQLITE_ROW; }
     bool Done() { return Step() == SQLITE_DONE; }
+    // The last step's result, or the preparing's when that failed.
+    int Code() const { return handle ? code : prepared; }
     // The last step neither gave a row nor ended: the database failed; empty when it did not.
     std::string Failure() const {
         return code == SQLITE_ROW || code == SQLITE_DONE || code == SQLITE_OK ? "" : sqlite3_errmsg(db);
@@ -47,6 +49,7 @@ class SqlStatement {
         auto* bytes = static_cast<const char*>(sqlite3_column_blob(handle, column));
         return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(handle, column))) : "";
     }
+    bool IsInteger(int column) const { return sqlite3_column_type(handle, column) == SQLITE_INTEGER; }
     int64_t Integer(int column) const { return sqlite3_column_int64(handle, column); }
     double Real(int column) const { return sqlite3_column_double(handle, column); }
 
@@ -55,5 +58,6 @@ class SqlStatement {
 
     sqlite3* db;
     sqlite3_stmt* handle = nullptr;
+    int prepared = SQLITE_OK;
     int code = SQLITE_OK;
 };

@@ -1,5 +1,6 @@
 #include "clients/Store.h"
 
+#include "clients/SqlStatement.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -147,29 +148,23 @@ bool Store::OpenForWriting(const std::string& path, std::string& why) {
 
 bool Store::ReadSettings(sqlite3* from, std::string& why) {
     // A new or foreign file has no settings table yet: nothing to read, and it is no failure.
-    sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(
-        from, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1, &statement,
-        nullptr);
-    bool hasSettings = code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW &&
-                       sqlite3_column_int(statement, 0) > 0;
-    if (code == SQLITE_ROW)
-        code = SQLITE_DONE;
-    sqlite3_finalize(statement);
-    statement = nullptr;
-    if (hasSettings) {
-        code = sqlite3_prepare_v2(from, "SELECT key, value FROM settings WHERE key IS NOT NULL", -1,
-                                  &statement, nullptr);
-        if (code == SQLITE_OK)
-            while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-                std::string key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-                memory[key] = ValueOf(key, statement, 1);
-            }
-    }
-    if (code != SQLITE_DONE)
+    SqlStatement tables(from,
+                        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'");
+    if (!tables || !tables.Row()) {
         why = ErrorOf(from);
-    sqlite3_finalize(statement);
-    return code == SQLITE_DONE;
+        return false;
+    }
+    if (tables.Integer(0) == 0)
+        return true;
+    SqlStatement settings(from, "SELECT key, value FROM settings WHERE key IS NOT NULL");
+    while (settings && settings.Row()) {
+        std::string key = settings.Text(0);
+        memory[key] = ValueOf(key, settings, 1);
+    }
+    if (settings && settings.Code() == SQLITE_DONE)
+        return true;
+    why = ErrorOf(from);
+    return false;
 }
 
 bool Store::ReadReadOnly(const std::string& path) {
@@ -211,15 +206,15 @@ bool Store::ReadFromCopy(const std::string& path) {
     return read;
 }
 
-int Store::ValueOf(const std::string& key, sqlite3_stmt* statement, int column) {
-    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) {
+int Store::ValueOf(const std::string& key, const SqlStatement& statement, int column) {
+    if (!statement.IsInteger(column)) {
         if (noNumber.insert(key).second && log)
             log->Warning(
                 "store: \"" + key +
                 "\" holds no whole number; it reads as 0, and the next value the game writes replaces it");
         return 0;
     }
-    sqlite3_int64 value = sqlite3_column_int64(statement, column);
+    int64_t value = statement.Integer(column);
     if (value >= INT_MIN && value <= INT_MAX)
         return static_cast<int>(value);
     int held = value < 0 ? INT_MIN : INT_MAX;
@@ -239,21 +234,18 @@ int Store::GetInt(const std::string& key) {
     auto written = lastWrite.find(key);
     if (!db || keptAsStored.count(key) || (written != lastWrite.end() && !IsWritten(written->second)))
         return known();
-    sqlite3_stmt* statement = nullptr;
     // Another program holding the file for itself makes the read busy: the value known stands.
     sqlite3_busy_timeout(db, 0);
-    int code = sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?", -1, &statement, nullptr);
-    if (code == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        code = sqlite3_step(statement);
-    }
+    SqlStatement read(db, "SELECT value FROM settings WHERE key = ?");
+    if (read)
+        read.Bind(1, key).Row();
     sqlite3_busy_timeout(db, BusyWaitMs);
+    int code = read.Code();
     if (code == SQLITE_ROW)
-        memory[key] = ValueOf(key, statement, 0);
+        memory[key] = ValueOf(key, read, 0);
     else if (code == SQLITE_DONE)
         memory.erase(key);
     std::string why = code == SQLITE_ROW || code == SQLITE_DONE || IsBusy(code) ? "" : ErrorOf(db);
-    sqlite3_finalize(statement);
     // A failed read falls back on the value read before, never on 0.
     if (!why.empty())
         Fail("cannot read \"" + key + "\": " + why);
@@ -306,10 +298,8 @@ std::string Store::CheckIntegrity() const {
     if (!db)
         return "the store is in memory";
     std::string result;
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        result += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
+    SqlStatement check(db, "PRAGMA integrity_check");
+    while (check && check.Row())
+        result += check.Text(0);
     return result.empty() ? ErrorOf(db) : result;
 }

@@ -11,7 +11,7 @@
 class Log;
 class World;
 struct sqlite3;
-struct sqlite3_stmt;
+class SqlStatement;
 
 // Integers by key, 0 when absent. Kept in one SQLite file in the data folder, written by a thread
 // of its own: a value the game wrote is read back from memory until it is in the file, and a file
@@ -65,7 +65,7 @@ class Store {
     bool ReadReadOnly(const std::string& path);
     bool ReadFromCopy(const std::string& path);
     bool FailWithWhatCanBeRead(const std::string& path, const std::string& what);
-    int ValueOf(const std::string& key, sqlite3_stmt* statement, int column);
+    int ValueOf(const std::string& key, const SqlStatement& statement, int column);
     void Close();
     bool Exec(const char* sql);
     bool SwitchToWal();
