@@ -253,9 +253,11 @@ template <class Call> void World::RunPass(HandlerList& list, Call&& call) {
 
 void World::StartNewBehaviours() {
     FlushCreated();
-    // Starting may create and start more; those wait for the next frame's pass.
-    std::vector<Behaviour*> waiting = std::exchange(awaitingStart, {});
-    for (Behaviour* behaviour : waiting) {
+    // Starting may create and start more; those wait for the next frame's pass. The two lists swap
+    // and keep their room: behaviours waiting on inactive objects cost no allocation a frame.
+    startingNow.swap(awaitingStart);
+    awaitingStart.clear();
+    for (Behaviour* behaviour : startingNow) {
         GameObject& object = behaviour->Owner();
         if (object.destroyed || behaviour->started)
             continue;
@@ -267,6 +269,7 @@ void World::StartNewBehaviours() {
         AddStarted(*behaviour);
         behaviour->OnStart();
     }
+    startingNow.clear();
 }
 
 void World::RunPhysicsSteps() {

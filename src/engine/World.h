@@ -247,6 +247,7 @@ class World {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Behaviour*> awaitingCreate;
     std::vector<Behaviour*> awaitingStart; // created, not yet started (waiting to be live)
+    std::vector<Behaviour*> startingNow;   // this frame's pass over them
     uint64_t nextObjectId = 1;
     // Objects by tag id, each list in creation order; destroyed ones leave at the end of the frame.
     std::vector<std::vector<GameObject*>> byTag;
