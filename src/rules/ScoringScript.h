@@ -57,6 +57,9 @@ class ScoringScript : public Behaviour {
     static constexpr double ReducedBlinkPhase = 0.5;
     static constexpr float BackgroundFadeSeconds = 0.3f; // from one colour to another, at most
 
+    // Set 4 in the modes that pulse its background from black to white and back.
+    bool BackgroundPulses() const { return ColorSet == 4 && (SelectedMode == 0 || SelectedMode == 1); }
+
     // Reports this game's score to the online leaderboard; the outcome goes to the log.
     void SubmitScores();
 

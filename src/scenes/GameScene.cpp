@@ -235,8 +235,8 @@ GameObject& BuildCamera(World& world, GameObject& craft, const SceneSettings& se
     return camera;
 }
 
-void BuildRules(World& world, const GameMaterials& looks, Camera& camera, const Craft& craft,
-                const Follower& follower, Renderer& spawnedPrefab, AudioSource& music) {
+ScoringScript& BuildRules(World& world, const GameMaterials& looks, Camera& camera, const Craft& craft,
+                          const Follower& follower, Renderer& spawnedPrefab, AudioSource& music) {
     GameObject& rules = world.Create("Rules");
     auto& scoring = rules.Add<ScoringScript>();
     scoring.Follower = follower.body;
@@ -261,6 +261,7 @@ void BuildRules(World& world, const GameMaterials& looks, Camera& camera, const 
     scoring.MaterialMeteoriteSpawnedWireframe3 = looks.meteoriteSpawned[3];
     rules.Add<ShowAds>();
     rules.Add<Haptics>().Rules = &scoring;
+    return scoring;
 }
 
 void BuildDisplay(World& world, Camera& camera) {
@@ -282,13 +283,16 @@ void BuildDisplay(World& world, Camera& camera) {
     display.Add<PointerDuringPlay>();
 }
 
-void BuildCourse(World& world, Camera& camera, const GameMaterials& looks) {
+void BuildCourse(World& world, Camera& camera, const GameMaterials& looks, const ScoringScript& rules) {
     GateMaterials gates = AddGateTemplate(world);
     AddPointsTemplate(world);
     GameObject& course = world.Create("Course");
     auto& tint = course.Add<SetColorTint>();
     tint.mainColored = gates.obstacle;
     tint.trailColored = gates.frame;
+    tint.mainRim = gates.obstacleRim;
+    tint.trailRim = gates.frameRim;
+    tint.backgroundPulses = [&rules] { return rules.BackgroundPulses(); };
     // The scenery rocks' wires: in the dark sets their faces take the background's colour.
     tint.wireColored = {looks.meteoriteSpawned[1], looks.meteoriteSpawned[2], looks.meteoriteSpawned[3]};
     tint.backdrop = &camera;
@@ -305,7 +309,8 @@ void BuildGameScene(World& world, const SceneSettings& settings) {
     Follower follower = BuildFollower(world, looks);
     GameObject& camera = BuildCamera(world, *craft.root, settings);
     Renderer& spawnedPrefab = AddScenery(world, *craft.root, looks);
-    BuildRules(world, looks, *camera.Get<Camera>(), craft, follower, spawnedPrefab, *sounds.music);
+    ScoringScript& rules =
+        BuildRules(world, looks, *camera.Get<Camera>(), craft, follower, spawnedPrefab, *sounds.music);
     BuildDisplay(world, *camera.Get<Camera>());
-    BuildCourse(world, *camera.Get<Camera>(), looks);
+    BuildCourse(world, *camera.Get<Camera>(), looks, rules);
 }

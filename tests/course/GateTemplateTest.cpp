@@ -102,7 +102,9 @@ TEST(GateTemplate, TheSideBarsCarryArrowMarkersShownAtOneLifeOnTheirCraftSidePoi
                       course.gateMaterials.frame);
         }
     }
-    EXPECT_EQ(GatePart(gate, 2).GetTransform().ChildCount(), 0u);
+    // The middle bar carries its rim only.
+    ASSERT_EQ(GatePart(gate, 2).GetTransform().ChildCount(), 1u);
+    EXPECT_EQ(GatePart(gate, 2).GetTransform().Child(0).Owner().Name(), "Rim");
 
     ScoringScript::Life = 2;
     ArrangeGateParts(gate, {true, true, false});

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -20,6 +21,29 @@ Color Shown(const Material& material) {
     Color base = material.GetColor("_Color"), glow = material.GetColor("_EmissionColor");
     return {std::min(base.r + glow.r, 1.0f), std::min(base.g + glow.g, 1.0f), std::min(base.b + glow.b, 1.0f),
             1};
+}
+
+GameObject& PartOf(GameObject& gate) {
+    return gate.Child(0).Child(0);
+}
+
+Renderer* RimRenderer(GameObject& shape) {
+    for (Transform* child : shape.GetTransform().Children())
+        if (child->Owner().Name() == "Rim")
+            return child->Owner().Get<Renderer>();
+    ADD_FAILURE() << "no rim on " << shape.Name();
+    return shape.Get<Renderer>();
+}
+
+Material* RimOf(GameObject& shape) {
+    return RimRenderer(shape)->sharedMaterial.get();
+}
+
+// How a shape stands out: by its own colour, or where its rim is drawn by the better of the two.
+float StandingOut(Color fill, const Material& rim, Color background) {
+    Color rimColor = rim.GetColor(property::Color);
+    float own = ContrastRatio(fill, background);
+    return rimColor.a > 0 ? std::max(own, ContrastRatio(rimColor, background)) : own;
 }
 
 // Cleared gates that put the game into each colour set.
@@ -49,12 +73,13 @@ Worst WorstContrastOver(int mode, int set) {
     Worst worst;
     ForEachFrameOf(mode, set, [&](World& engine) {
         Camera& camera = *engine.FindWithTag("MainCamera")->Get<Camera>();
-        Material& frame = *engine.Find("Waypoint0")->Get<Renderer>()->sharedMaterial;
-        Material& bars = *engine.Find("Waypoint0")->Child(0).Child(0).Get<Renderer>()->sharedMaterial;
+        GameObject& gate = *engine.Find("Waypoint0");
+        Material& frame = *gate.Get<Renderer>()->sharedMaterial;
+        Material& bars = *PartOf(gate).Get<Renderer>()->sharedMaterial;
         EXPECT_NE(camera.cullingMask, 0u);
         Color background = camera.backgroundColor;
-        worst.bars = std::min(worst.bars, ContrastRatio(Shown(bars), background));
-        worst.frames = std::min(worst.frames, ContrastRatio(Shown(frame), background));
+        worst.bars = std::min(worst.bars, StandingOut(Shown(bars), *RimOf(PartOf(gate)), background));
+        worst.frames = std::min(worst.frames, StandingOut(Shown(frame), *RimOf(gate), background));
         if (mode == 0)
             return;
         const Material& rocks = *engine.Find("Meteoroid")->Get<Renderer>()->sharedMaterial;
@@ -79,6 +104,64 @@ TEST(ColorContrast, BarsFramesAndRockWiresStandOutInEverySetPhaseAndMode) {
                     << worst.frames << (mode ? ", wires " + std::to_string(worst.wires) : "") << "; ";
         }
     RecordProperty("worst", figures.str());
+}
+
+// Set 4 pulses the background from black to white and back; no colour that followed it could
+// stand out at every phase. The bars and frames keep their colour and carry a rim of the opposite
+// luminance: at every phase the fill or the rim stands out from the background, and the rim always
+// from the fill. The table gives the figures by the background's grey through the pulse.
+TEST(ColorContrast, InSetFourTheBarsAndFramesKeepOneColourAndARimThatStandsOutThroughThePulse) {
+    std::ostringstream table;
+    table << "mode grey | bars on background, rim on background, rim on bars | frames ...\n";
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        std::optional<Color> firstBars, firstFrames;
+        float lastGrey = -1;
+        int frames = 0;
+        ForEachFrameOf(mode, 4, [&](World& engine) {
+            Color background = engine.FindWithTag("MainCamera")->Get<Camera>()->backgroundColor;
+            GameObject& gate = *engine.Find("Waypoint0");
+            Color bars = Shown(*PartOf(gate).Get<Renderer>()->sharedMaterial);
+            Color frame = Shown(*gate.Get<Renderer>()->sharedMaterial);
+            Color barRim = RimOf(PartOf(gate))->GetColor(property::Color),
+                  frameRim = RimOf(gate)->GetColor(property::Color);
+            EXPECT_EQ(RimRenderer(gate)->IsEnabled(), gate.Get<Renderer>()->IsEnabled())
+                << "drawn with its frame";
+            firstBars = firstBars.value_or(bars);
+            firstFrames = firstFrames.value_or(frame);
+            EXPECT_EQ(bars, *firstBars) << "the bars keep one colour";
+            EXPECT_EQ(frame, *firstFrames) << "the frames keep one colour";
+            for (auto [fill, rim] : {std::pair{bars, barRim}, std::pair{frame, frameRim}}) {
+                EXPECT_EQ(rim.a, 1) << "the rim is drawn";
+                EXPECT_GE(ContrastRatio(rim, fill), SetColorTint::MinContrast);
+                EXPECT_GE(std::max(ContrastRatio(fill, background), ContrastRatio(rim, background)),
+                          SetColorTint::MinContrast)
+                    << "grey " << background.r;
+            }
+            ++frames;
+            // A row every tenth of the grey's way.
+            if (std::abs(background.r - lastGrey) < 0.1f)
+                return;
+            lastGrey = background.r;
+            table << mode << " " << background.r << " | " << ContrastRatio(bars, background) << ", "
+                  << ContrastRatio(barRim, background) << ", " << ContrastRatio(barRim, bars) << " | "
+                  << ContrastRatio(frame, background) << ", " << ContrastRatio(frameRim, background) << ", "
+                  << ContrastRatio(frameRim, frame) << "\n";
+        });
+        EXPECT_GT(frames, 60);
+    }
+    RecordProperty("pulse", table.str());
+}
+
+TEST(ColorContrast, OutsideTheSetFourPulseNoRimIsDrawn) {
+    for (auto [mode, set] : {std::pair{0, 3}, std::pair{2, 4}, std::pair{1, 5}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << ", set " << set);
+        ForEachFrameOf(mode, set, [&](World& engine) {
+            GameObject& gate = *engine.Find("Waypoint0");
+            EXPECT_EQ(RimOf(gate)->GetColor(property::Color).a, 0);
+            EXPECT_FALSE(RimRenderer(gate)->IsEnabled());
+        });
+    }
 }
 
 // The in-game display's texts take the follower's colour, which can be the colour of the bars and
