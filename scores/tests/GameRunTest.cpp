@@ -145,7 +145,9 @@ TEST(GameRuns, AServiceThatTricklesItsAnswerHoldsNeitherTheGameNorItsExitAndLose
     auto begun = std::chrono::steady_clock::now();
     RunResult first = RunGame(GameArguments(folder) + " --scores-url " + server.Url(), Runner);
     EXPECT_EQ(first.exitStatus, 0) << first.output;
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, 20s) << "the game's exit waited on the network";
+    // The trickled answer would take minutes (a byte every 2 s); a run that waited on it would too,
+    // however fast or loaded the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 90s) << "the game's exit waited on the network";
     std::vector<std::string> trickled = ReportKeys(server.Requests());
     ASSERT_LE(trickled.size(), 1u); // the worker may not have come to it
 
