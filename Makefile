@@ -37,9 +37,10 @@ test-asan: build-asan
 web: deps
 	@bash scripts/build-web
 
-# The page through the deployment's nginx config; /v1/ goes to a service that `make scores` runs.
-serve-web: web
-	PROXY_LISTEN=$(WEB_HOST):$(WEB_PORT) bash scripts/run-proxy
+# The page as `make scores` deploys it, on WEB_HOST:WEB_PORT: its board is the score service
+# beside it, on the same origin.
+serve-web: web build
+	@SCORES_HOST=$(WEB_HOST) SCORES_PORT=$(WEB_PORT) bash scripts/run-scores
 
 bench-web: deps
 	@bash scripts/test-browser --bench

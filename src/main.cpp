@@ -19,8 +19,8 @@ std::shared_ptr<GameServicesClient> MakePageClient(World& world, const std::stri
 } // namespace
 
 int main() {
-    return RunInBrowser(InstallGame, [](World& world, const Options& options) {
-        InstallScoresClient(world, options, MakePageClient);
+    return RunInBrowser(InstallGame, [](World& world, const Options& options, bool scoresHere) {
+        InstallScoresClient(world, options, MakePageClient, scoresHere ? FetchTransport::PageOrigin() : "");
     });
 }
 #else

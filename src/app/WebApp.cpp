@@ -71,6 +71,20 @@ EM_JS(void, SaveStoreFolder, (const char* folder, int limitMs), {
         answer(String(error));
     }
 });
+// Asks the page's server at once whether its score service is behind this origin;
+// AwaitDeployment calls back kelpira_deployment_read(1) if it is, (0) for any other answer or
+// none: a plain static server has no /deployment.json, and a page started with no network has no
+// service to reach either.
+EM_JS(void, AskDeployment, (), {
+    Module.kelpiraDeployment = fetch("/deployment.json", { credentials: "omit", redirect: "error", cache: "no-store" })
+        .then(function(answer) { return answer.ok ? answer.json() : null; })
+        .then(function(setting) { return !!setting && setting.scores === "this-origin"; })
+        .catch(function() { return false; });
+});
+
+EM_JS(void, AwaitDeployment, (), {
+    Module.kelpiraDeployment.then(function(here) { _kelpira_deployment_read(here ? 1 : 0); });
+});
 // clang-format on
 
 std::vector<std::string> Words(const std::string& text) {
@@ -84,19 +98,26 @@ std::vector<std::string> Words(const std::string& text) {
 // The run in the page, alive until the page closes.
 class BrowserRun {
   public:
-    BrowserRun(const GameInstaller& install, const GameInstaller& installServices)
+    BrowserRun(const GameInstaller& install, const PageServicesInstaller& installServices)
         : app([](const Options&,
                  std::string& error) { return WebBackend::Create(Canvas, GuiFontPath(), error); },
               [this, install](World& world, const Options& options) {
                   install(world, options);
                   this->world = &world;
               },
-              installServices) {
+              [this, installServices](World& world, const Options& options) {
+                  installServices(world, options, scoresHere);
+              }) {
         frameTimes.reserve(FrameTimesKept);
     }
 
-    void Begin(bool persistent) {
+    void StoreLoaded(bool persistent) {
         this->persistent = persistent;
+        AwaitDeployment();
+    }
+
+    void Begin(bool scoresHere) {
+        this->scoresHere = scoresHere;
         std::vector<std::string> words{"kelpira", "--touch", "--data-dir", StoreFolder};
         for (std::string& word :
              Words(emscripten_run_script_string("new URLSearchParams(location.search).get('args') || ''")))
@@ -219,7 +240,8 @@ class BrowserRun {
     std::string state;
     std::vector<double> frameTimes; // for the page's benchmark
     bool persistent = false;
-    bool written = false; // a commit since the last save began
+    bool scoresHere = false; // the page's server has the score service behind its origin
+    bool written = false;    // a commit since the last save began
     bool saving = false;
     double retryWaitMs = 0; // after failed saves in a row
     double nextSaveAt = 0;
@@ -230,7 +252,11 @@ BrowserRun* run = nullptr;
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void kelpira_store_loaded(int persistent) {
-    run->Begin(persistent != 0);
+    run->StoreLoaded(persistent != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelpira_deployment_read(int scoresHere) {
+    run->Begin(scoresHere != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void kelpira_store_saved(int ok) {
@@ -253,8 +279,9 @@ EMSCRIPTEN_KEEPALIVE const char* kelpira_take_frame_times() {
 }
 }
 
-int RunInBrowser(const GameInstaller& install, const GameInstaller& installServices) {
+int RunInBrowser(const GameInstaller& install, const PageServicesInstaller& installServices) {
     run = new BrowserRun(install, installServices);
+    AskDeployment();
     LoadStoreFolder(StoreFolder);
     return 0;
 }

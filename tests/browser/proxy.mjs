@@ -1,5 +1,6 @@
 // The page served as a deployment serves it: nginx with the repo's config (scripts/run-proxy) on a
 // free loopback port, with a folder of its own, passing /v1/ on to `upstream` when one is given.
+// With `online`, the proxy tells the page that its score service is there (PROXY_ONLINE).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { connect, createServer } from 'node:net';
@@ -27,14 +28,14 @@ export const accepts = (port) => new Promise((done) => {
 });
 
 // { address, stop() }. A port taken between the probe and nginx's start is tried again.
-export async function startProxy({ root, upstream = '127.0.0.1:9' }) {
+export async function startProxy({ root, upstream = '127.0.0.1:9', online = false }) {
   for (let attempt = 0; ; ++attempt) {
     const port = await freePort();
     const folder = mkdtempSync(join(tmpdir(), 'kelpira-proxy-'));
     const nginx = spawn('bash', [runProxy], {
       stdio: ['ignore', 'ignore', 'pipe'],
       env: { ...process.env, PROXY_LISTEN: `127.0.0.1:${port}`, PROXY_UPSTREAM: upstream, PROXY_ROOT: root,
-             PROXY_DIR: folder, PROXY_WORKERS: '1' },
+             PROXY_DIR: folder, PROXY_WORKERS: '1', PROXY_ONLINE: online ? '1' : '0' },
     });
     let errors = '';
     nginx.stderr.on('data', (chunk) => { errors += chunk; });

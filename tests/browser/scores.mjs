@@ -35,8 +35,9 @@ async function started(what, command, args, port) {
 
 // { address (the page's), origin, board(), startService(), stopService(), stop() }. With
 // pagePlayer (the page's build for Node), the service counts a report once a kelpira-verify
-// worker beside it has played its replay.
-export async function startScores({ root, pagePlayer }) {
+// worker beside it has played its replay. With `online`, the proxy tells the page that the
+// service is on its origin, as a deployment does.
+export async function startScores({ root, pagePlayer, online = false }) {
   if (!existsSync(service)) throw new Error(`no ${service}: build the release build (make build) first`);
   const folder = mkdtempSync(join(tmpdir(), 'kelpira-scores-'));
   const redisPort = await freePort();
@@ -65,7 +66,7 @@ export async function startScores({ root, pagePlayer }) {
   const verifier = pagePlayer
     ? spawn(verifierBinary, ['--redis', `127.0.0.1:${redisPort}`, '--page-player', pagePlayer], { stdio: 'inherit' })
     : null;
-  const proxy = await startProxy({ root, upstream: `127.0.0.1:${servicePort}` });
+  const proxy = await startProxy({ root, upstream: `127.0.0.1:${servicePort}`, online });
   scores.address = proxy.address;
   scores.origin = new URL(proxy.address).origin;
   scores.stop = async () => {

@@ -99,7 +99,7 @@ EM_JS(void, AbortFetch, (int id), {
         controller.abort();
 });
 
-EM_JS(char*, PageOrigin, (), {
+EM_JS(char*, PageOriginText, (), {
     const size = lengthBytesUTF8(location.origin) + 1;
     const copy = _malloc(size);
     stringToUTF8(location.origin, copy, size);
@@ -173,8 +173,12 @@ void FetchTransport::Deliver() {
         answered(outcome);
 }
 
+std::string FetchTransport::PageOrigin() {
+    return Taken(PageOriginText());
+}
+
 bool FetchTransport::IsPageOrigin(const std::string& url, std::string& error) {
-    std::string origin = Taken(PageOrigin());
+    std::string origin = PageOrigin();
     std::optional<ServiceAddress> service = ServiceAddress::Parse(url, error);
     std::optional<ServiceAddress> page = ServiceAddress::Parse(origin, error);
     if (service && page && service->secure == page->secure && Lower(service->host) == Lower(page->host) &&

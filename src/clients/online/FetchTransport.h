@@ -21,6 +21,9 @@ class FetchTransport : public ScoresTransport {
     void Deliver() override;
     bool IsIdle() override { return queued.empty() && !underWay && finished.empty(); }
 
+    // The page's own origin (scheme, host and port).
+    static std::string PageOrigin();
+
     // Whether a score service's address is the page's own origin; if not, why not.
     static bool IsPageOrigin(const std::string& url, std::string& error);
 

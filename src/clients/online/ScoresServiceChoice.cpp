@@ -24,25 +24,36 @@ std::string EnvironmentPlayerName() {
     return name ? name : "";
 }
 
-void InstallScoresClient(World& world, const Options& options, const OnlineClientMaker& make) {
-    Store& store = world.GetStore();
+namespace {
+bool Usable(World& world, const std::string& what, const std::string& url) {
     std::string error;
-    if (options.scoresUrl != "local" && !options.scoresUrl.empty() &&
-        !ServiceAddress::Parse(options.scoresUrl, error)) {
-        world.GetLog().Warning("game services: --scores-url " + options.scoresUrl + ": " + error +
-                               "; scores stay on this machine");
+    if (ServiceAddress::Parse(url, error))
+        return true;
+    world.GetLog().Warning("game services: " + what + " " + url + ": " + error +
+                           "; scores stay on this machine");
+    return false;
+}
+} // namespace
+
+void InstallScoresClient(World& world, const Options& options, const OnlineClientMaker& make,
+                         const std::string& deployedUrl) {
+    Store& store = world.GetStore();
+    bool given = !options.scoresUrl.empty();
+    if (given && options.scoresUrl != "local" && !Usable(world, "--scores-url", options.scoresUrl))
         return;
-    }
-    if (!options.scoresUrl.empty())
+    if (given)
         StoreScoresUrl(store, options.scoresUrl == "local" ? "" : options.scoresUrl);
-    std::string url = options.scoresUrl.empty() ? StoredScoresUrl(store) : options.scoresUrl;
-    if (url.empty() || url == "local")
+    std::string url = given ? options.scoresUrl : StoredScoresUrl(store);
+    if (url == "local")
         return;
-    if (!ServiceAddress::Parse(url, error)) {
-        world.GetLog().Warning("game services: the remembered score service " + url + ": " + error +
-                               "; scores stay on this machine");
+    if (!given && !url.empty() && !Usable(world, "the remembered score service", url))
         return;
+    if (url.empty()) {
+        url = deployedUrl;
+        if (url.empty() || !Usable(world, "the server's score service", url))
+            return;
     }
+    std::string error;
     auto client = make(world, url, EnvironmentPlayerName(), error);
     if (!client) {
         world.GetLog().Warning("game services: no score service, scores stay on this machine (" + error +

@@ -1,7 +1,8 @@
 #pragma once
 // Which game-services client a run uses: the score service named by --scores-url, which is then
-// remembered in the store, or the one remembered before; "local" forgets it. Without one the
-// local client that the game installed stays.
+// remembered in the store, or the one remembered before; "local" forgets it. Without either, the
+// one the server says is its own (the page's origin, when the deployment serves the service
+// there), never remembered; without any, the local client that the game installed stays.
 #include "engine/GameServices.h"
 #include "engine/Options.h"
 
@@ -23,4 +24,6 @@ void StoreScoresUrl(Store& store, const std::string& url);
 // The player's name from $KELPIRA_PLAYER_NAME; empty when it is not set.
 std::string EnvironmentPlayerName();
 
-void InstallScoresClient(World& world, const Options& options, const OnlineClientMaker& make);
+// deployedUrl: the server's own score service, empty for none.
+void InstallScoresClient(World& world, const Options& options, const OnlineClientMaker& make,
+                         const std::string& deployedUrl = "");
