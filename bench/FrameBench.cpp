@@ -5,6 +5,7 @@
 #include "clients/Store.h"
 #include "engine/World.h"
 #include "scenes/Game.h"
+#include "vocabulary/Scenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ static void AutoplayedGameFrame(benchmark::State& state) {
     Options options;
     options.autoplay = true;
     InstallGame(world, options);
-    world.LoadScene(2);
+    world.LoadScene(scene::Game);
     world.RunFrames(600);
     for (auto _ : state)
         world.Step();
