@@ -99,6 +99,9 @@ TEST(PortraitView, UprightPhonesSeeTheNextGatesAsLandscapeDoes) {
                     "portrait\n",
                     static_cast<int>(seed), portrait, wide, landscape, m.fixed[0].Value());
         EXPECT_GT(landscape, 0.8) << "landscape sees the course";
+        // A phone held sideways is wider than 16:9: it keeps the vertical field and sees more across.
+        EXPECT_GT(wide, 0.8) << "844x390 sees the course";
+        EXPECT_GE(wide, landscape) << "844x390 against 1280x720";
         // Portrait's taller view may hold more of the course than landscape; it must not hold less.
         EXPECT_LE(Shortfall(portrait, landscape), 0.05)
             << "portrait " << portrait << " against landscape " << landscape;
