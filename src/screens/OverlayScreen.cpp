@@ -25,6 +25,7 @@ OverlayScreen::OverlayScreen() : veil(std::make_shared<Texture>(Image(1, 1, Veil
 void OverlayScreen::Open() {
     open = true;
     selected = 0;
+    touchBegunOnMenu = false;
     pausedByOpening = !GetWorld().GetClock().Paused();
     GetWorld().SetPaused(true);
 }
@@ -97,7 +98,14 @@ int OverlayScreen::Menu(const std::vector<std::string>& items, float top, float 
         if (GetGui().Button(rect, items[i], Style("overlay item", size, color)))
             chosen = static_cast<int>(i);
     }
-    clickedBeside = chosen < 0 && input.LiftedTouch().has_value();
+    // Only a touch that went down on the open menu counts when lifted beside it: a finger that
+    // was steering as the menu opened comes off the screen without closing it.
+    for (int i = 0; i < input.TouchCount(); ++i)
+        touchBegunOnMenu = touchBegunOnMenu || input.GetTouch(i).phase == TouchPhase::Began;
+    bool lifted = input.LiftedTouch().has_value();
+    clickedBeside = chosen < 0 && lifted && touchBegunOnMenu;
+    if (lifted)
+        touchBegunOnMenu = false;
     if (chosen >= 0)
         PlayClick(ClickSound);
     return chosen;

@@ -52,4 +52,5 @@ class OverlayScreen : public Behaviour {
     bool pausedByOpening = false;
     int selected = 0;
     bool clickedBeside = false;
+    bool touchBegunOnMenu = false; // since the menu opened or the last lift
 };

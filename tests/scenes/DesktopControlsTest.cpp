@@ -130,6 +130,17 @@ TEST(DesktopControls, LosingFocusPausesTheGameUntilThePlayerResumes) {
     EXPECT_FALSE(played.frames.back()["paused"].get<bool>());
 }
 
+TEST(DesktopControls, AFingerOnTheScreenAsTheFocusGoesIsLiftedWithoutResuming) {
+    TempFolder folder("held");
+    Played played = Play(folder,
+                         "2.5 touch down 100 360\n3 focus lost\n3.5 touch up\n"
+                         "4.5 touch down 100 360\n4.55 touch up\n",
+                         "--scene 2 --seconds 5");
+    ASSERT_EQ(played.run.exitStatus, 0) << played.run.output;
+    EXPECT_TRUE(played.frames[4 * 60]["paused"].get<bool>()) << "the held finger's lift resumed the game";
+    EXPECT_FALSE(played.frames.back()["paused"].get<bool>()) << "a tap beside the menu resumes it";
+}
+
 TEST(DesktopControls, EscapeOnEveryScreenLeadsFromTheNoticeToQuittingWithStatusZero) {
     TempFolder folder("escape");
     // The notice, the splash, the title's quit question, and the second Escape that quits.
