@@ -129,6 +129,7 @@ class BrowserRun {
             std::fprintf(stderr, "kelpira: the game did not start (exit status %d)\n", *exit);
             return;
         }
+        world->GetStore().SetLastsForTheVisitOnly(!persistent);
         WatchStore();
         emscripten_set_main_loop_arg([](void* run) { static_cast<BrowserRun*>(run)->Frame(); }, this, 0,
                                      false);
@@ -138,6 +139,7 @@ class BrowserRun {
     // stays in the page's memory meanwhile.
     void Saved(bool ok) {
         saving = false;
+        world->GetStore().SetLastsForTheVisitOnly(!ok);
         if (ok) {
             retryWaitMs = 0;
             return;

@@ -68,6 +68,13 @@ bool Store::Exec(const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool Store::TakeNewsOfLastingForTheVisitOnly() {
+    if (!lastsForTheVisitOnly || toldOfLastingForTheVisitOnly)
+        return false;
+    toldOfLastingForTheVisitOnly = true;
+    return true;
+}
+
 void Store::Fail(const std::string& what) {
     if (!failed && log)
         log->Error("store: " + what +

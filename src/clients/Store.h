@@ -57,6 +57,12 @@ class Store {
     // and closes it; from then on the store runs in memory.
     void Fail(const std::string& what);
 
+    // Where the file lies may keep nothing past the visit: a page whose browser refuses storage,
+    // or fails a save until one goes through. The title says so once.
+    void SetLastsForTheVisitOnly(bool visitOnly) { lastsForTheVisitOnly = visitOnly; }
+    // True the first time it is asked while the store lasts for the visit only, then never again.
+    bool TakeNewsOfLastingForTheVisitOnly();
+
     static constexpr const char* FileName = "kelpira.sqlite3";
 
   private:
@@ -79,6 +85,8 @@ class Store {
     sqlite3* db = nullptr;
     Log* log = nullptr;
     bool failed = false;
+    bool lastsForTheVisitOnly = false;
+    bool toldOfLastingForTheVisitOnly = false;
     std::map<std::string, int> memory;  // every value read or written in this run
     std::set<std::string> keptAsStored; // stored values this game cannot hold: never overwritten
     std::set<std::string> noNumber;     // stored values that are no whole number: replaced when written

@@ -72,6 +72,9 @@ void GUI_Start::DrawVersionAndCredits(const ScreenLayout& layout) {
     auto* version = Owner().Get<VersionNumberScript>();
     versionAndCredits.assign(version ? version->CurrentVersionNumber : std::string());
     versionAndCredits += CreditsText;
+    sayingVisitOnly = sayingVisitOnly || GetStore().TakeNewsOfLastingForTheVisitOnly();
+    if (sayingVisitOnly)
+        versionAndCredits += std::string("\n") + VisitOnlyLine;
     // A text that would reach the gear in the top-right corner keeps clear of it, and as far from
     // the left edge.
     int size = layout.FontSize(fontsize::Credits);

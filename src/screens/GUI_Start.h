@@ -17,8 +17,9 @@ class GUI_Start : public ScreenGui {
     GameObject* MeteoriteStart = nullptr;              // authored: carries a SelectMaterial_Start
     ::Camera* Camera = nullptr;                        // authored: its background follows the mode
     std::string CreditsText;                           // authored: a leading space and one line break
-    std::shared_ptr<Texture> SelectModeButtonTexture;  // authored for a stored mode outside 0 to 3
-    Color TextAndIconColor = colors::White;            // authored for a stored mode outside 0 to 3
+    static constexpr const char* VisitOnlyLine = "NOTHING IS KEPT AFTER THIS VISIT";
+    std::shared_ptr<Texture> SelectModeButtonTexture; // authored for a stored mode outside 0 to 3
+    Color TextAndIconColor = colors::White;           // authored for a stored mode outside 0 to 3
     float SelectModeTextInset = 0; // authored: the selector's width fraction at each end kept free of text
 
     int InvertedControls = 0;
@@ -42,4 +43,6 @@ class GUI_Start : public ScreenGui {
     void ReapplyShowcaseMaterial();
 
     std::string versionAndCredits; // rebuilt each pass in the same buffer
+    // Said under the credits on the first title shown while the store keeps nothing past the visit.
+    bool sayingVisitOnly = false;
 };

@@ -490,7 +490,11 @@ TEST(TouchScreens, TheTitlesTextsStayClearOfTheRockAndItsRingUprightAndSideways)
           ScreenSize{844, 390, 1, {}, true}, ScreenSize{1280, 720}, ScreenSize{2532, 1170, 3, {}, true}}) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         App app(size, Page);
+        app.world.GetStore().SetLastsForTheVisitOnly(true); // its line under the credits too
         app.VisitEveryScreen();
+        std::string credits = app.Taken("title in mode 3").Texts();
+        std::replace(credits.begin(), credits.end(), '\n', ' '); // a narrow screen breaks the line
+        EXPECT_NE(credits.find(GUI_Start::VisitOnlyLine), std::string::npos);
         // The showcase rock (radius 4.5 at the origin) and the streak ring (radius 20, 40 ahead).
         Rect rock = app.ShownBox({0, 0, 0}, 4.5f), ring = app.ShownBox({0, 0, 40}, 20);
         for (int mode = 0; mode < 4; ++mode) {
@@ -498,6 +502,7 @@ TEST(TouchScreens, TheTitlesTextsStayClearOfTheRockAndItsRingUprightAndSideways)
             title.ExpectTextsClearOf(rock, "the rock");
             title.ExpectTextsClearOf(ring, "the ring");
             title.ExpectNoOverlap();
+            title.ExpectInsideTheScreen();
         }
     }
 }

@@ -284,3 +284,23 @@ TEST_F(TitleScreen, ASkinWithoutTheStylesIsReportedAndTheScreenStillDraws) {
     ASSERT_EQ(titleText.size(), 1u);
     EXPECT_EQ(titleText[0].fontSize, 144);
 }
+
+TEST_F(TitleScreen, SaysUnderTheCreditsOnceThatNothingIsKeptAfterTheVisit) {
+    const std::string credits = "V2.1 (14) · credits\nSECOND LINE";
+    const std::string saying = credits + "\n" + GUI_Start::VisitOnlyLine;
+    Build();
+    EXPECT_EQ(WithText(Calls(), credits).size(), 1u) << "a store that lasts says nothing";
+    // A save fails while the title shows: it says so from then on, for as long as it shows.
+    world.GetStore().SetLastsForTheVisitOnly(true);
+    world.Frames(2);
+    EXPECT_EQ(WithText(Calls(), saying).size(), 1u);
+    world.GetStore().SetLastsForTheVisitOnly(false);
+    world.Frames(1);
+    EXPECT_EQ(WithText(Calls(), saying).size(), 1u);
+    // The next title, with the store still for the visit only, has said it already.
+    world.GetStore().SetLastsForTheVisitOnly(true);
+    world.Engine().Destroy(*world.Engine().Find("Title Screen"));
+    Build();
+    world.Frames(1);
+    EXPECT_EQ(WithText(Calls(), credits).size(), 1u);
+}
