@@ -138,6 +138,32 @@ export async function playByBot(page, address, captureName) {
   return untilState(page, "the bot's game over", (s) => s.state.ShowGameOverGUI, 300);
 }
 
+// Whether every file of the page's store folder is in IndexedDB with the same bytes (and how many).
+export const storedAsInPage = `(async () => {
+  const db = await new Promise((opened, failed) => {
+    const request = indexedDB.open('/kelpira');
+    request.onsuccess = () => opened(request.result);
+    request.onerror = () => failed(request.error);
+  });
+  try {
+    if (!db.objectStoreNames.contains('FILE_DATA')) return { same: false, files: 0 };
+    const records = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+    const names = FS.readdir('/kelpira').filter((name) => !name.startsWith('.'));
+    for (const name of names) {
+      const record = await new Promise((read) => { const r = records.get('/kelpira/' + name); r.onsuccess = () => read(r.result); });
+      const bytes = FS.readFile('/kelpira/' + name);
+      if (!record || !record.contents || record.contents.length !== bytes.length ||
+          record.contents.some((byte, at) => byte !== bytes[at])) return { same: false, files: names.length };
+    }
+    return { same: names.length > 0, files: names.length };
+  } finally {
+    db.close();
+  }
+})()`;
+
+// Waits until IndexedDB holds what the page's store folder holds.
+export const untilStored = (page, what) => waitFor(what, async () => (await page.evaluate(storedAsInPage)).same, 120000, 500);
+
 export const gameErrors = (page) =>
   page.console.filter((line) => /kelpira: (error|warning)|uncaught|Aborted/.test(line));
 

@@ -5,34 +5,12 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { waitFor } from './devtools.mjs';
-import { enterGame, gameErrors, phonePage, playByTouch, servedPage, withBrowser } from './play.mjs';
+import {
+  enterGame, gameErrors, phonePage, playByTouch, servedPage, storedAsInPage, untilStored, withBrowser,
+} from './play.mjs';
 
 const served = servedPage();
 
-// Whether every file of the page's store folder is in IndexedDB with the same bytes (and how many).
-const storedAsInPage = `(async () => {
-  const db = await new Promise((opened, failed) => {
-    const request = indexedDB.open('/kelpira');
-    request.onsuccess = () => opened(request.result);
-    request.onerror = () => failed(request.error);
-  });
-  try {
-    if (!db.objectStoreNames.contains('FILE_DATA')) return { same: false, files: 0 };
-    const records = db.transaction('FILE_DATA').objectStore('FILE_DATA');
-    const names = FS.readdir('/kelpira').filter((name) => !name.startsWith('.'));
-    for (const name of names) {
-      const record = await new Promise((read) => { const r = records.get('/kelpira/' + name); r.onsuccess = () => read(r.result); });
-      const bytes = FS.readFile('/kelpira/' + name);
-      if (!record || !record.contents || record.contents.length !== bytes.length ||
-          record.contents.some((byte, at) => byte !== bytes[at])) return { same: false, files: names.length };
-    }
-    return { same: names.length > 0, files: names.length };
-  } finally {
-    db.close();
-  }
-})()`;
-
-const untilStored = (page, what) => waitFor(what, async () => (await page.evaluate(storedAsInPage)).same, 120000, 500);
 const retries = (page) => page.console.filter((line) => line.includes('it is tried again'));
 const origin = () => new URL(served.address).origin;
 
