@@ -95,11 +95,12 @@ int OverlayScreen::Menu(const std::vector<std::string>& items, float top, float 
         Color color = static_cast<int>(i) == selected ? SelectedColor : ItemColor;
         Rect rect = ItemRect(i, items.size(), top, bottom);
         int size = GetGui().FittedFontSize(items[i], static_cast<int>(SizeBasis() / 18), rect.width * 0.9f);
-        if (GetGui().Button(rect, items[i], Style("overlay item", size, color)))
+        if (GetGui().Button(rect, items[i], Style("overlay item", size, color)) && touchBegunOnMenu)
             chosen = static_cast<int>(i);
     }
-    // Only a touch that went down on the open menu counts when lifted beside it: a finger that
-    // was steering as the menu opened comes off the screen without closing it.
+    // Only a touch that went down on the open menu counts when lifted, on an item or beside it: a
+    // finger that was on the screen as the menu opened (steering, or the tap that started the
+    // game) comes off it without choosing or closing anything.
     for (int i = 0; i < input.TouchCount(); ++i)
         touchBegunOnMenu = touchBegunOnMenu || input.GetTouch(i).phase == TouchPhase::Began;
     bool lifted = input.LiftedTouch().has_value();

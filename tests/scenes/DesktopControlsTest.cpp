@@ -130,14 +130,17 @@ TEST(DesktopControls, LosingFocusPausesTheGameUntilThePlayerResumes) {
     EXPECT_FALSE(played.frames.back()["paused"].get<bool>());
 }
 
-TEST(DesktopControls, AFingerOnTheScreenAsTheFocusGoesIsLiftedWithoutResuming) {
+TEST(DesktopControls, AFingerOnTheScreenAsTheFocusGoesIsLiftedWithoutChoosingOrResuming) {
     TempFolder folder("held");
+    // Held where the pause menu's SETTINGS row comes to lie, lifted once the menu shows.
     Played played = Play(folder,
-                         "2.5 touch down 100 360\n3 focus lost\n3.5 touch up\n"
+                         "2.5 touch down 640 375\n3 focus lost\n3.5 touch up\n"
                          "4.5 touch down 100 360\n4.55 touch up\n",
                          "--scene 2 --seconds 5");
     ASSERT_EQ(played.run.exitStatus, 0) << played.run.output;
-    EXPECT_TRUE(played.frames[4 * 60]["paused"].get<bool>()) << "the held finger's lift resumed the game";
+    const json& lifted = played.frames[4 * 60];
+    EXPECT_TRUE(lifted["paused"].get<bool>()) << "the held finger's lift resumed the game";
+    EXPECT_TRUE(Shows(lifted, "RESUME") && !Shows(lifted, "CONTROLS")) << "the held finger chose a row";
     EXPECT_FALSE(played.frames.back()["paused"].get<bool>()) << "a tap beside the menu resumes it";
 }
 
