@@ -14,6 +14,10 @@ bool IsBoardId(const std::string& id) {
 
 bool ReadPeriods(const std::string& list, BoardDefinition& board) {
     board.allTime = board.day = board.week = false;
+    if (list == "daily") {
+        board.day = board.daily = true;
+        return true;
+    }
     std::stringstream items(list);
     std::string item;
     while (std::getline(items, item, ',')) {
@@ -29,6 +33,13 @@ bool ReadPeriods(const std::string& list, BoardDefinition& board) {
 BoardCatalog BoardCatalog::Single(const std::string& id) {
     BoardCatalog catalog;
     catalog.boards[id] = BoardDefinition{id};
+    return catalog;
+}
+
+BoardCatalog BoardCatalog::Game() {
+    BoardCatalog catalog = Single("CgkI8KelpiraHighSc");
+    const std::string daily = "KelpiraDailyCourse";
+    catalog.boards[daily] = BoardDefinition{daily, false, false, true, false, true};
     return catalog;
 }
 
@@ -51,7 +62,7 @@ std::optional<BoardCatalog> BoardCatalog::Parse(const std::string& text, std::st
         else if (order != "high" && order != "low")
             fault = "the order is high or low";
         else if (!ReadPeriods(periods, board))
-            fault = "the periods are one or more of all, day and week, comma-separated";
+            fault = "the periods are one or more of all, day and week, comma-separated, or daily alone";
         else if (catalog.boards.count(id))
             fault = "the board " + id + " is defined twice";
         if (!fault.empty()) {
@@ -85,4 +96,17 @@ std::optional<BoardCatalog> BoardCatalog::Load(const std::string& path, std::str
 const BoardDefinition* BoardCatalog::Find(const std::string& id) const {
     auto found = boards.find(id);
     return found == boards.end() ? nullptr : &found->second;
+}
+
+NamedBoard BoardCatalog::Resolve(const std::string& id) const {
+    if (const BoardDefinition* board = Find(id))
+        return {board, std::nullopt};
+    constexpr size_t DaySuffix = 11; // "-YYYY-MM-DD"
+    if (id.size() <= DaySuffix || id[id.size() - DaySuffix] != '-')
+        return {};
+    const BoardDefinition* board = Find(id.substr(0, id.size() - DaySuffix));
+    std::optional<UtcDate> day = UtcDate::Parse(id.substr(id.size() - DaySuffix + 1));
+    if (!board || !board->daily || !day)
+        return {};
+    return {board, day};
 }

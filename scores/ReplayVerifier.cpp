@@ -97,9 +97,25 @@ std::string LastLine(std::string text) {
     std::string line = text.substr(text.rfind('\n') + 1);
     return line.starts_with("kelpira: ") ? line.substr(9) : line;
 }
+
+// Why the replay's course is not the one its board takes; empty when it is.
+std::string CourseMismatch(const Replay& replay, const std::optional<UtcDate>& daily) {
+    if (!daily)
+        return replay.daily.empty() ? ""
+                                    : "a game of the daily course of " + replay.daily + " on another board";
+    std::string day = daily->ToString();
+    if (replay.daily != day)
+        return replay.daily.empty()
+                   ? "a game of the endless course on the daily course's board of " + day
+                   : "a game of the daily course of " + replay.daily + " on the board of " + day;
+    if (replay.random.seed != DailySeed(*daily) || replay.random.draws != 0)
+        return "its game did not begin at the seed of the daily course of " + day;
+    return "";
+}
 } // namespace
 
-Verdict ReplayVerifier::Verify(const std::string& replay, int64_t reportedScore) const {
+Verdict ReplayVerifier::Verify(const std::string& replay, int64_t reportedScore,
+                               std::optional<UtcDate> daily) const {
     std::string error;
     std::optional<Replay> decoded = Replay::Decode(replay, error);
     if (!decoded)
@@ -108,6 +124,8 @@ Verdict ReplayVerifier::Verify(const std::string& replay, int64_t reportedScore)
     if (decoded->build != ReplayBuild(NativePlatform) && !page)
         return {false,
                 "the replay was made by build \"" + decoded->build + "\", which this service does not play"};
+    if (std::string mismatch = CourseMismatch(*decoded, daily); !mismatch.empty())
+        return {false, mismatch};
     if (decoded->result.score != reportedScore)
         return {false, "the report claims " + std::to_string(reportedScore) + " points, its replay " +
                            std::to_string(decoded->result.score)};

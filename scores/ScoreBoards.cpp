@@ -108,6 +108,8 @@ std::string ScoreBoards::RateKey(const std::string& counter, int64_t at) {
 }
 
 std::string ScoreBoards::KeyOf(const BoardDefinition& board, Period period) const {
+    if (period.day)
+        return KeyOf(board.id, Span::Day, period.day->Days() * Day);
     return KeyOf(board.id, period.span, now() - (period.previous ? LengthOf(period.span) : 0));
 }
 
@@ -145,7 +147,7 @@ bool ScoreBoards::Rename(const std::string& player, const std::string& name, con
 
 RedisCommand ScoreBoards::ReportCall(const BoardDefinition& board, const std::string& player, int64_t score,
                                      const std::string& idempotencyKey, const ReportChecks& checks,
-                                     int64_t at) {
+                                     int64_t at, std::optional<UtcDate> day) {
     std::string tag = BoardTag(board.id);
     std::vector<std::string> keys{tag + "report:" + player + ":" + idempotencyKey,
                                   tag + "nonce:" + player + ":" + checks.nonce,
@@ -159,18 +161,24 @@ RedisCommand ScoreBoards::ReportCall(const BoardDefinition& board, const std::st
                                        std::to_string(checks.playerReportsPerMinute),
                                        std::to_string(checks.addressRequestsPerMinute)};
     for (Span span : SpansOf(board)) {
-        keys.push_back(KeyOf(board.id, span, at));
+        // A daily board's day is the one the report names, which may be yesterday.
+        int64_t filedAt = span == Span::Day && day ? day->Days() * Day : at;
+        keys.push_back(KeyOf(board.id, span, filedAt));
         // A day or a week is kept through the next one, as the last finished one.
-        int64_t seconds = span == Span::AllTime ? 0 : SecondsLeft(span, at) + LengthOf(span);
+        int64_t seconds =
+            span == Span::AllTime
+                ? 0
+                : std::max<int64_t>(SecondsLeft(span, filedAt) + LengthOf(span) - (at - filedAt), 1);
         arguments.push_back(std::to_string(seconds));
     }
     return ReportScript.Call(keys, arguments);
 }
 
 ReportOutcome ScoreBoards::Report(const BoardDefinition& board, const std::string& player, int64_t score,
-                                  const std::string& idempotencyKey, const ReportChecks& checks) {
-    RedisReply reply =
-        ReportScript.Run(*redis.Acquire(), ReportCall(board, player, score, idempotencyKey, checks, now()));
+                                  const std::string& idempotencyKey, const ReportChecks& checks,
+                                  std::optional<UtcDate> day) {
+    RedisReply reply = ReportScript.Run(*redis.Acquire(),
+                                        ReportCall(board, player, score, idempotencyKey, checks, now(), day));
     ReportOutcome outcome;
     outcome.status = static_cast<int>(reply.Element(0).Integer());
     if (outcome.status != 200) {

@@ -20,10 +20,12 @@ enum class Span { AllTime, Day, Week };
 // Wall-clock seconds since the epoch.
 using WallClock = std::function<int64_t()>;
 
-// A span of a board: the current one, or the last finished day or week.
+// A span of a board: the current one, or the last finished day or week; or one day of a daily
+// board.
 struct Period {
     Span span = Span::AllTime;
     bool previous = false;
+    std::optional<UtcDate> day;
 };
 
 struct BoardEntry {
@@ -73,8 +75,10 @@ class ScoreBoards {
     bool Rename(const std::string& player, const std::string& name, const ReportChecks& checks);
     // Checks and counts the report in one script call, so that it is counted wholly or not at
     // all, once per idempotency key.
+    // A daily board's report goes to the day it names.
     ReportOutcome Report(const BoardDefinition& board, const std::string& player, int64_t score,
-                         const std::string& idempotencyKey, const ReportChecks& checks);
+                         const std::string& idempotencyKey, const ReportChecks& checks,
+                         std::optional<UtcDate> day = std::nullopt);
     // Entries from the start-th best (0 the best).
     BoardPage Top(const BoardDefinition& board, Period period, int64_t start, int count);
     // The player's entry, and up to `around` entries on either side of it.
@@ -83,7 +87,8 @@ class ScoreBoards {
     // A report as the script call that checks and counts it: what the load test also sends to
     // Redis alone.
     static RedisCommand ReportCall(const BoardDefinition& board, const std::string& player, int64_t score,
-                                   const std::string& idempotencyKey, const ReportChecks& checks, int64_t at);
+                                   const std::string& idempotencyKey, const ReportChecks& checks, int64_t at,
+                                   std::optional<UtcDate> day = std::nullopt);
     // The sorted set's key for the span that holds the moment, and the seconds it has left.
     static std::string KeyOf(const std::string& board, Span span, int64_t at);
     static int64_t SecondsLeft(Span span, int64_t at);

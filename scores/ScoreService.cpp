@@ -32,7 +32,13 @@ json BodyOf(const HttpRequest& request) {
     return body;
 }
 
-Period PeriodOf(const HttpRequest& request, const BoardDefinition& board) {
+Period PeriodOf(const HttpRequest& request, const NamedBoard& named) {
+    const BoardDefinition& board = *named.board;
+    if (named.day) {
+        if (request.HasParam("span"))
+            throw BadRequest("a daily board's day has no spans");
+        return {Span::Day, false, named.day};
+    }
     std::string span = request.HasParam("span") ? request.Param("span")
                        : board.allTime          ? "all"
                        : board.week             ? "week"
@@ -157,7 +163,7 @@ int64_t SystemSeconds() {
 }
 
 ScoreService::ScoreService(const ServiceSettings& settings, WallClock now)
-    : trustedProxies(settings.trustedProxies), catalog(settings.boards),
+    : now(now), trustedProxies(settings.trustedProxies), catalog(settings.boards),
       redis(TopologyOf(settings), settings.redisPassword), boards(redis, now), verification(redis),
       verifyReplays(settings.verifyReplays), guard(redis, boards, settings.guard, now),
       server(
@@ -203,12 +209,12 @@ HttpResponse ScoreService::Guarded(const Route& route, const HttpRequest& reques
             return SignIn(request);
         if (route.kind == Route::Kind::Rename)
             return Rename(request, route.player);
-        const BoardDefinition* board = catalog.Find(route.board);
-        if (!board)
+        NamedBoard board = catalog.Resolve(route.board);
+        if (!board.board)
             return Refuse(404, "no such board");
         if (route.kind == Route::Kind::Replay)
-            return ReplayOf(board->id, route.player);
-        return route.kind == Route::Kind::Top ? Top(request, *board) : Entry(request, *board, route.player);
+            return ReplayOf(route.board, route.player);
+        return route.kind == Route::Kind::Top ? Top(request, board) : Entry(request, board, route.player);
     } catch (const BadRequest& error) {
         return Refuse(400, error.what());
     } catch (const json::exception&) {
@@ -237,9 +243,11 @@ HttpResponse ScoreService::Report(const HttpRequest& request, const std::string&
             return Refuse(refusal->status, refusal->reason);
         return Refuse(status, reason);
     };
-    const BoardDefinition* definition = catalog.Find(board);
-    if (!definition)
+    NamedBoard named = catalog.Resolve(board);
+    if (!named.board)
         return refuse(404, "no such board");
+    if (std::string refusal = DailyRefusal(named); !refusal.empty())
+        return refuse(422, refusal);
     std::string player, nonce;
     if (auto refusal = guard.CheckSignature(SignedOf(request), player, nonce))
         return refuse(refusal->status, refusal->reason);
@@ -259,15 +267,29 @@ HttpResponse ScoreService::Report(const HttpRequest& request, const std::string&
     if (!score_ceiling::IsReachable(score, seconds))
         return refuse(422, "no game reaches that score in that time");
     if (verifyReplays)
-        return Verified(request, *definition, player, score, key, guard.ChecksFor(nonce, client));
-    ReportOutcome outcome = boards.Report(*definition, player, score, key, guard.ChecksFor(nonce, client));
+        return Verified(request, board, player, score, key, guard.ChecksFor(nonce, client));
+    ReportOutcome outcome =
+        boards.Report(*named.board, player, score, key, guard.ChecksFor(nonce, client), named.day);
     if (outcome.status != 200)
         return Refuse(outcome.status, outcome.refusal);
     return Reply(200, {{"best", outcome.best}, {"rank", outcome.rank}, {"duplicate", outcome.duplicate}});
 }
 
+std::string ScoreService::DailyRefusal(const NamedBoard& named) const {
+    if (!named.board->daily)
+        return "";
+    std::string id = named.board->id;
+    if (!named.day)
+        return "a report of the daily course goes to its day's board, " + id + "-YYYY-MM-DD";
+    int64_t at = now();
+    if (*named.day == UtcDate::OfSeconds(at) || *named.day == UtcDate::OfSeconds(at - DailyGraceSeconds))
+        return "";
+    return "the daily course of " + named.day->ToString() + " takes no more reports: today's does, and " +
+           "yesterday's for " + std::to_string(DailyGraceSeconds / 60) + " minutes past midnight UTC";
+}
+
 // The report waits for a verifier; sent again, it answers how that went.
-HttpResponse ScoreService::Verified(const HttpRequest& request, const BoardDefinition& board,
+HttpResponse ScoreService::Verified(const HttpRequest& request, const std::string& board,
                                     const std::string& player, int64_t score, const std::string& key,
                                     const ReportChecks& checks) {
     json body = BodyOf(request);
@@ -278,7 +300,7 @@ HttpResponse ScoreService::Verified(const HttpRequest& request, const BoardDefin
         return Refuse(400, "replay is the game's replay in base64");
     if (auto refusal = guard.CheckAddress(checks.address))
         return Refuse(refusal->status, refusal->reason);
-    ReportStatus status = verification.Submit(board.id, player, score, key, *replay, checks);
+    ReportStatus status = verification.Submit(board, player, score, key, *replay, checks);
     switch (status.state) {
     case ReportState::Replayed:
         return Refuse(409, "replayed request");
@@ -312,22 +334,22 @@ HttpResponse ScoreService::Rename(const HttpRequest& request, const std::string&
     return Reply(200, {{"name", name}, {"shown", ShownName(name, player)}});
 }
 
-HttpResponse ScoreService::Top(const HttpRequest& request, const BoardDefinition& board) {
+HttpResponse ScoreService::Top(const HttpRequest& request, const NamedBoard& board) {
     int count = NumberParam(request, "top", 10, 1, MaxTop);
     int start = NumberParam(request, "start", 0, 0, 1'000'000'000);
-    BoardPage page = boards.Top(board, PeriodOf(request, board), start, count);
+    BoardPage page = boards.Top(*board.board, PeriodOf(request, board), start, count);
     json entries = json::array();
     for (const BoardEntry& entry : page.entries)
         entries.push_back(EntryJson(entry));
     return Reply(200, {{"entries", entries}, {"next", page.next ? json(*page.next) : json(nullptr)}});
 }
 
-HttpResponse ScoreService::Entry(const HttpRequest& request, const BoardDefinition& board,
+HttpResponse ScoreService::Entry(const HttpRequest& request, const NamedBoard& board,
                                  const std::string& player) {
     int around = NumberParam(request, "around", 0, 0, MaxAround);
     std::vector<BoardEntry> neighbours;
     std::optional<BoardEntry> entry =
-        boards.EntryOf(board, PeriodOf(request, board), player, around, neighbours);
+        boards.EntryOf(*board.board, PeriodOf(request, board), player, around, neighbours);
     if (!entry)
         return Refuse(404, "no score yet");
     json answer = EntryJson(*entry);

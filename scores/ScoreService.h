@@ -7,6 +7,9 @@
 //                                                  "next": where the next page starts, or null}
 //   GET  /v1/boards/B/players/P?span=S&around=N -> {"rank","player","name","shown","score","around":[...]}
 //   S is all, day, week, previous-day or previous-week (the last finished one) of the spans B keeps.
+//   A daily board D (the daily course's) is one board a UTC day, D-YYYY-MM-DD: a report goes to
+//   today's, or to yesterday's for a few minutes past midnight; any day's reads as B, and D itself
+//   reads as a board of the day span.
 //   GET  /v1/boards/B/players/P/replay         -> the replay of the player's best (verified services)
 // With --verify-replays a report also carries "replay" (base64) and is answered 202
 // {"pending":true} until a verifier has played it; sent again, 200 {"best","duplicate":true}
@@ -38,7 +41,7 @@ struct ServiceSettings {
     GuardSettings guard;
     HttpServerSettings http{.maxBodyBytes = MaxReportBytes};
     TrustedProxies trustedProxies; // none: every request's client is its TCP peer
-    BoardCatalog boards = BoardCatalog::Single("CgkI8KelpiraHighSc");
+    BoardCatalog boards = BoardCatalog::Game();
     std::string accessLog = "off"; // as AccessLog::Open takes it
     // Reports carry their replays and are counted once a verifier has played them.
     bool verifyReplays = false;
@@ -63,6 +66,9 @@ class ScoreService {
 
     static constexpr int MaxTop = 100;
     static constexpr int MaxAround = 25;
+    // How long past midnight yesterday's daily course still takes reports: a game begun before
+    // midnight ends and is sent after it.
+    static constexpr int64_t DailyGraceSeconds = 15 * 60;
 
   private:
     struct Route;
@@ -70,14 +76,17 @@ class ScoreService {
     HttpResponse Guarded(const Route& route, const HttpRequest& request);
     HttpResponse SignIn(const HttpRequest& request);
     HttpResponse Report(const HttpRequest& request, const std::string& board);
+    // Why a report to a daily board's day is refused; empty when the day takes reports now.
+    std::string DailyRefusal(const NamedBoard& named) const;
     HttpResponse Rename(const HttpRequest& request, const std::string& player);
-    HttpResponse Top(const HttpRequest& request, const BoardDefinition& board);
-    HttpResponse Entry(const HttpRequest& request, const BoardDefinition& board, const std::string& player);
+    HttpResponse Top(const HttpRequest& request, const NamedBoard& board);
+    HttpResponse Entry(const HttpRequest& request, const NamedBoard& board, const std::string& player);
     HttpResponse Health();
-    HttpResponse Verified(const HttpRequest& request, const BoardDefinition& board, const std::string& player,
+    HttpResponse Verified(const HttpRequest& request, const std::string& board, const std::string& player,
                           int64_t score, const std::string& key, const ReportChecks& checks);
     HttpResponse ReplayOf(const std::string& board, const std::string& player);
 
+    WallClock now;
     TrustedProxies trustedProxies;
     BoardCatalog catalog;
     ServiceMetrics metrics;

@@ -116,12 +116,12 @@ std::optional<VerificationJob> VerificationQueue::Load(RedisConnection& connecti
     return job;
 }
 
-void VerificationQueue::Count(const VerificationJob& job, const BoardDefinition& board, ScoreBoards& boards) {
+void VerificationQueue::Count(const VerificationJob& job, const NamedBoard& board, ScoreBoards& boards) {
     // Counted once per key by the boards themselves: a job played again after a crash between
     // here and its finish changes nothing there. The signed request's checks were made when it
     // came in; the verifier's nonce is the key's own.
     ReportChecks checks{"verified:" + job.key, 86400, INT32_MAX, "verifier", INT32_MAX};
-    ReportOutcome outcome = boards.Report(board, job.player, job.score, job.key, checks);
+    ReportOutcome outcome = boards.Report(*board.board, job.player, job.score, job.key, checks, board.day);
     if (outcome.status == 200 && outcome.best == job.score)
         redis.Acquire()->Run({"SET", ReplayKey(job.board, job.player), job.replay});
     Finish(job, "counted", "", outcome.best);

@@ -13,7 +13,7 @@
 #include <string>
 
 class ScoreBoards;
-struct BoardDefinition;
+struct NamedBoard;
 struct ReportChecks;
 
 enum class ReportState { New, Replayed, Pending, Counted, Refused };
@@ -49,7 +49,7 @@ class VerificationQueue {
     std::optional<VerificationJob> Next(const std::string& verifier, std::chrono::milliseconds idleAfter,
                                         std::chrono::milliseconds wait);
     // Verdicts: the report counted on its board, or refused with the reason; the job is done.
-    void Count(const VerificationJob& job, const BoardDefinition& board, ScoreBoards& boards);
+    void Count(const VerificationJob& job, const NamedBoard& board, ScoreBoards& boards);
     void Refuse(const VerificationJob& job, const std::string& reason);
     // The job of a report decided before (a verifier died after its verdict): only the job ends.
     void Drop(const VerificationJob& job) { Finish(job, "", "", 0); }

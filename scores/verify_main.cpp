@@ -105,14 +105,12 @@ void Work(const Arguments& arguments) {
                 queue.Drop(*job);
                 continue;
             }
-            Verdict verdict = verifier.Verify(job->replay, job->score);
+            NamedBoard board = arguments.boards.Resolve(job->board);
+            Verdict verdict = board.board ? verifier.Verify(job->replay, job->score, board.day)
+                                          : Verdict{false, "no board " + job->board + " here"};
             if (verdict.counted) {
-                const BoardDefinition* board = arguments.boards.Find(job->board);
-                if (board) {
-                    queue.Count(*job, *board, boards);
-                    continue;
-                }
-                verdict = {false, "no board " + job->board + " here"};
+                queue.Count(*job, board, boards);
+                continue;
             }
             queue.Refuse(*job, verdict.reason);
             std::printf("kelpira-verify: refused %s: %s\n", job->key.c_str(), verdict.reason.c_str());

@@ -4,6 +4,7 @@
 #include "ServiceHarness.h"
 #include "VerificationQueue.h"
 #include "app/Replay.h"
+#include "engine/UtcDate.h"
 #include "support/Run.h"
 
 #include <algorithm>
@@ -107,6 +108,32 @@ TEST(GameRuns, TheBotsGamesReachAVerifyingServiceWithTheirReplaysAndAreCountedOn
     std::optional<Replay> watched = Replay::Decode(fetched->body, error);
     ASSERT_TRUE(watched) << error;
     EXPECT_EQ(watched->result.score, best);
+}
+
+TEST(GameRuns, TheBotsDailyGamesAreCountedOnTheDaysBoardAndNotOnTheEndlessOne) {
+    RedisServer redis;
+    ServiceProcess service(redis.Port(), {"--verify-replays", "--player-rate", "100000"});
+    ChildProcess verifier({KELPIRA_VERIFY_BINARY, "--redis", "127.0.0.1:" + std::to_string(redis.Port())});
+    TempFolder folder("kelpira-daily");
+    const std::string today = UtcDate::OfSeconds(std::time(nullptr)).ToString();
+
+    RunResult run = RunGame(
+        "--headless --scene 2 --daily " + today + " --autoplay --short-games --seconds 200 --data-dir " +
+            folder.Path().string() + " --scores-url http://127.0.0.1:" + std::to_string(service.Port()),
+        Runner);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    std::map<std::string, KeptReport> reports = DecidedReports(redis);
+    ASSERT_GE(reports.size(), 2u) << run.output;
+    int64_t best = 0;
+    for (const auto& [key, report] : reports) {
+        EXPECT_EQ(report.state, "counted") << key << ": " << report.reason;
+        best = std::max(best, report.score);
+    }
+    TestClient client(service.Port());
+    auto day = client.Get("/v1/boards/KelpiraDailyCourse-" + today)["entries"];
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(day[0]["score"], best);
+    EXPECT_TRUE(client.Get("/v1/boards/CgkI8KelpiraHighSc")["entries"].empty());
 }
 
 TEST(GameRuns, TheScoreServiceChosenOnceIsUsedByTheNextRunWithoutTheFlag) {

@@ -159,6 +159,55 @@ TEST_F(ScoreServiceTest, TheDailyBoardEndsAtMidnightAndStaysReadableAsThePreviou
     EXPECT_EQ(EntryOf(ada, nullptr, "all")["score"], 20);
 }
 
+TEST_F(ScoreServiceTest, TheDailyCourseHasABoardEachDayThatTakesReportsThatDayAndIsReadTheNext) {
+    constexpr int64_t Day = 86400, Minute = 60;
+    const std::string Daily = "KelpiraDailyCourse";
+    service.clock = UtcDate::Parse("2027-01-01")->Days() * Day + Day - 10 * Minute; // 23:50
+    TestPlayer ada = client.SignIn("Ada"), bob = client.SignIn("Bob");
+    auto report = [&](const TestPlayer& player, const std::string& board, int64_t score) {
+        auto result = client.Report(player, board, score, 3600, RandomHex(16), service.clock);
+        return result ? result->status : 0;
+    };
+    auto entries = [&](const std::string& path) { return client.Get("/v1/boards/" + path)["entries"]; };
+
+    EXPECT_EQ(report(ada, Daily + "-2027-01-01", 40), 200);
+    struct Refused {
+        std::string board;
+        int status;
+    };
+    const Refused refused[] = {
+        {Daily, 422},                              // the day is not named
+        {Daily + "-2027-01-02", 422},              // tomorrow's
+        {Daily + "-2026-12-31", 422},              // yesterday's, long after midnight
+        {Daily + "-2027-02-30", 404},              // no such day
+        {std::string(Board) + "-2027-01-01", 404}, // the endless game's board has no days
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(report(ada, r.board, 50), r.status) << r.board;
+
+    service.clock += 20 * Minute; // 00:10 the next day: yesterday's course still takes its late games
+    EXPECT_EQ(report(bob, Daily + "-2027-01-01", 55), 200);
+    EXPECT_EQ(report(ada, Daily + "-2027-01-02", 12), 200);
+    service.clock += 10 * Minute; // 00:20: no longer
+    EXPECT_EQ(report(ada, Daily + "-2027-01-01", 90), 422);
+
+    // Yesterday's board, by its day or as the board's previous day; today's by its day or as the board.
+    json yesterday = entries(Daily + "-2027-01-01");
+    ASSERT_EQ(yesterday.size(), 2u) << yesterday;
+    EXPECT_EQ(yesterday[0]["score"], 55);
+    EXPECT_EQ(yesterday[1]["score"], 40);
+    EXPECT_EQ(entries(Daily + "?span=previous-day"), yesterday);
+    json today = entries(Daily + "-2027-01-02");
+    ASSERT_EQ(today.size(), 1u);
+    EXPECT_EQ(today[0]["score"], 12);
+    EXPECT_EQ(entries(Daily), today);
+    EXPECT_EQ(client.Get("/v1/boards/" + Daily + "-2027-01-01/players/" + bob.id)["score"], 55);
+    EXPECT_TRUE(BoardOf("all")["entries"].empty()) << "the daily course's scores stay off the endless board";
+    int status = 0;
+    client.Get("/v1/boards/" + Daily + "?span=all", &status);
+    EXPECT_EQ(status, 400);
+}
+
 TEST_F(ScoreServiceTest, PagesThroughTheBoardAndShowsThePlayersAroundOne) {
     std::vector<TestPlayer> players;
     for (int score : {90, 80, 80, 80, 70, 60}) {
@@ -226,14 +275,17 @@ TEST(ScoreServiceBoards, OnlyTheOperatorsBoardsExistAndALowBoardRanksTheLowestFi
 }
 
 TEST(BoardCatalog, RefusesAFaultyFileNamingTheLine) {
+    const std::string periods =
+        "the periods are one or more of all, day and week, comma-separated, or daily alone";
     struct Case {
         std::string text, error;
     } cases[] = {
         {"", "no board is defined"},
         {"# only a comment\n", "no board is defined"},
         {"a high all\nb best all\n", "line 2: the order is high or low"},
-        {"a high all,year\n", "line 1: the periods are one or more of all, day and week, comma-separated"},
-        {"a high all,all\n", "line 1: the periods are one or more of all, day and week, comma-separated"},
+        {"a high all,year\n", "line 1: " + periods},
+        {"a high all,all\n", "line 1: " + periods},
+        {"a high daily,day\n", "line 1: " + periods},
         {"a high\n", "line 1: a board is ID ORDER PERIODS"},
         {"a high all extra\n", "line 1: a board is ID ORDER PERIODS"},
         {"a/b high all\n", "line 1: a board id is 1 to 64 letters, digits, '_' and '-'"},
@@ -253,6 +305,21 @@ TEST(BoardCatalog, RefusesAFaultyFileNamingTheLine) {
     EXPECT_EQ(catalog->Size(), 2u);
     EXPECT_FALSE(BoardCatalog::Load("/nonexistent/boards", error));
     EXPECT_EQ(error, "/nonexistent/boards: cannot be read");
+}
+
+TEST(BoardCatalog, ADailyBoardNamesEachDayAsItsIdADashAndTheDate) {
+    std::string error;
+    auto catalog = BoardCatalog::Parse("daily high daily\nplain high all,day", error);
+    ASSERT_TRUE(catalog) << error;
+    NamedBoard day = catalog->Resolve("daily-2024-02-29");
+    ASSERT_TRUE(day.board);
+    EXPECT_TRUE(day.board->daily);
+    EXPECT_EQ(day.day, UtcDate::Parse("2024-02-29"));
+    EXPECT_TRUE(catalog->Resolve("daily").board);
+    EXPECT_FALSE(catalog->Resolve("daily").day);
+    for (const char* id :
+         {"daily-2023-02-29", "daily-2024-2-29", "daily2024-02-29", "plain-2024-02-29", "-2024-02-29"})
+        EXPECT_FALSE(catalog->Resolve(id).board) << id;
 }
 
 TEST_F(ScoreServiceTest, RefusesUnsignedForgedStaleReplayedAndImpossibleReports) {

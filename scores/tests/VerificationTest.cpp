@@ -4,7 +4,9 @@
 #include "VerificationQueue.h"
 #include "app/Replay.h"
 #include "clients/online/ScoreProtocol.h"
+#include "engine/UtcDate.h"
 #include "support/ReplayForgery.h"
+#include "support/Run.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -24,6 +26,22 @@ Replay Fixture(const std::string& name) {
     return *replay;
 }
 
+// A bot's short game of the day's course, played now by the game binary.
+Replay DailyGame(const std::string& day) {
+    TempFolder folder("verify-daily-" + day);
+    std::string file = folder.File("daily.rpl");
+    RunResult run =
+        RunGame("--headless --scene 2 --daily " + day + " --autoplay --short-games --seconds 90 --data-dir " +
+                folder.File("data") + " --save-replay " + file);
+    if (run.exitStatus != 0)
+        throw std::runtime_error(run.output);
+    std::string error;
+    auto replay = Replay::Load(file, error);
+    if (!replay)
+        throw std::runtime_error(error);
+    return *replay;
+}
+
 ChildProcess Verifier(int redisPort, const std::string& name, const std::string& claimAfterMs = "1000") {
     return ChildProcess({KELPIRA_VERIFY_BINARY, "--redis", "127.0.0.1:" + std::to_string(redisPort), "--name",
                          name, "--claim-after", claimAfterMs});
@@ -38,21 +56,23 @@ class VerificationTest : public testing::Test {
     TestPlayer player = client.SignIn("Verified");
 
     // The status and body of a report of this replay, under this key.
-    std::pair<int, json> Report(const std::string& replay, int64_t score, const std::string& key) {
+    std::pair<int, json> Report(const std::string& replay, int64_t score, const std::string& key,
+                                const std::string& board = Board) {
         json body{
             {"score", score}, {"seconds", 600}, {"key", key}, {"replay", score_protocol::Base64(replay)}};
-        auto result = client.Report(player, Board, body, std::time(nullptr), RandomHex(16));
+        auto result = client.Report(player, board, body, std::time(nullptr), RandomHex(16));
         if (!result)
             return {0, {}};
         return {result->status, json::parse(result->body)};
     }
     // Sends the report again until its verdict is in.
-    std::pair<int, json> Verdict(const std::string& replay, int64_t score, const std::string& key) {
+    std::pair<int, json> Verdict(const std::string& replay, int64_t score, const std::string& key,
+                                 const std::string& board = Board) {
         auto deadline = std::chrono::steady_clock::now() + 30s;
-        auto answer = Report(replay, score, key);
+        auto answer = Report(replay, score, key, board);
         while (answer.first == 202 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(50ms);
-            answer = Report(replay, score, key);
+            answer = Report(replay, score, key, board);
         }
         return answer;
     }
@@ -157,4 +177,44 @@ TEST_F(VerificationTest, AReportWithoutItsReplayIsRefused) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 422);
     EXPECT_NE(result->body.find("a report carries the replay of its game"), std::string::npos);
+}
+
+TEST_F(VerificationTest, ADailyGameCountsOnItsDaysBoardOnlyAndOnlyFromTheDaysSeed) {
+    const std::string today = UtcDate::OfSeconds(std::time(nullptr)).ToString();
+    const std::string todays = std::string("KelpiraDailyCourse-") + today;
+    const Replay game = DailyGame(today), leapDay = DailyGame("2024-02-29");
+    ChildProcess worker = Verifier(redis.Port(), "only");
+    struct Case {
+        std::string what;
+        Replay replay;
+        std::string board;
+        const char* says;
+    };
+    Replay reseeded = game, endless = game;
+    reseeded.random.seed ^= 1;
+    endless.daily.clear();
+    const Case cases[] = {
+        {"another day's game", leapDay, todays, "a game of the daily course of 2024-02-29 on the board of"},
+        {"another seed", reseeded, todays, "did not begin at the seed of the daily course"},
+        {"the endless game", endless, todays, "a game of the endless course on the daily course's board"},
+        {"on the endless board", game, Board, "on another board"},
+    };
+    for (const Case& c : cases) {
+        auto verdict = Verdict(c.replay.Encode(), c.replay.result.score, RandomHex(16), c.board);
+        EXPECT_EQ(verdict.first, 422) << c.what << ": " << verdict.second;
+        EXPECT_NE(verdict.second.value("error", "").find(c.says), std::string::npos)
+            << c.what << ": " << verdict.second;
+    }
+    auto closed = Report(game.Encode(), game.result.score, RandomHex(16), "KelpiraDailyCourse-2024-02-29");
+    EXPECT_EQ(closed.first, 422) << "refused as it comes, before any verifier: " << closed.second;
+
+    auto counted = Verdict(game.Encode(), game.result.score, RandomHex(16), todays);
+    EXPECT_EQ(counted.first, 200) << counted.second;
+    json board = client.Get("/v1/boards/" + todays);
+    ASSERT_EQ(board.at("entries").size(), 1u) << board;
+    EXPECT_EQ(board["entries"][0]["score"], game.result.score);
+    EXPECT_TRUE(Top().at("entries").empty());
+    auto fetched = client.http.Get("/v1/boards/" + todays + "/players/" + player.id + "/replay");
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->status, 200);
 }

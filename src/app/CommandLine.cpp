@@ -12,6 +12,7 @@ const char* Usage() {
            "               [--touch] [--seconds S | --frames N] [--input FILE] [--trace FILE]\n"
            "               [--capture FILE] [--autoplay] [--short-games] [--screenshot-key] [--record N]\n"
            "               [--demo DIR] [--scores-url URL|local] [--save-replay FILE] [--replay FILE]\n"
+           "               [--daily [YYYY-MM-DD]]\n"
            "               [--verbose] [--benchmark] [--help] [--version]\n";
 }
 
@@ -147,6 +148,15 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
                                   : arg == "--replay"      ? options.replayFile
                                                            : options.captureFile;
             target = v;
+        } else if (arg == "--daily") {
+            // The day is optional: a next argument that is no option must be one.
+            options.daily = UtcDate::Today();
+            if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
+                v = argv[++i];
+                options.daily = UtcDate::Parse(v);
+                if (!options.daily)
+                    return bad("a day as YYYY-MM-DD, 1970 to 9999", v);
+            }
         } else if (arg == "--scores-url") {
             if (!value(v))
                 return std::nullopt;
@@ -176,9 +186,9 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
     }
     if (!options.replayFile.empty() &&
         (options.autoplay || !options.inputFile.empty() || !options.demoDir.empty() || options.touch ||
-         options.seed || options.scene != 0 || !options.saveReplayFile.empty())) {
+         options.seed || options.scene != 0 || !options.saveReplayFile.empty() || options.daily)) {
         error = "--replay plays its own game: it takes no --autoplay, --input, --demo, --touch, --seed, "
-                "--scene or --save-replay";
+                "--scene, --save-replay or --daily";
         return std::nullopt;
     }
     return options;

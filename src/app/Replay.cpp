@@ -1,5 +1,7 @@
 #include "app/Replay.h"
 
+#include "engine/UtcDate.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -180,6 +182,7 @@ void WriteStart(ByteWriter& out, const Replay& replay) {
         out.Text(name);
         out.Signed(value);
     }
+    out.Text(replay.daily);
 }
 
 // Steps repeat from a few values: a table of them, then runs of one value.
@@ -225,7 +228,7 @@ void WriteResult(ByteWriter& out, const ReplayResult& result) {
     out.Fixed64(result.digest);
 }
 
-bool ReadStart(ByteReader& in, Replay& replay) {
+bool ReadStart(ByteReader& in, Replay& replay, uint8_t version) {
     replay.build = in.Text();
     replay.random.seed = in.Varint();
     replay.random.draws = in.Varint();
@@ -259,6 +262,10 @@ bool ReadStart(ByteReader& in, Replay& replay) {
     for (size_t i = 0, n = in.Count(2); i < n; ++i) {
         std::string name = in.Text();
         replay.settings.emplace_back(std::move(name), static_cast<int>(in.Signed()));
+    }
+    if (version >= 2) {
+        replay.daily = in.Text();
+        sound = sound && (replay.daily.empty() || UtcDate::Parse(replay.daily));
     }
     return sound && !in.Failed();
 }
@@ -331,9 +338,10 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
         error = "not a replay";
         return std::nullopt;
     }
-    if (static_cast<uint8_t>(bytes[Magic.size()]) != FormatVersion) {
-        error = "a replay of format " + std::to_string(static_cast<uint8_t>(bytes[Magic.size()])) +
-                ", this game reads format " + std::to_string(FormatVersion);
+    auto version = static_cast<uint8_t>(bytes[Magic.size()]);
+    if (version < OldestFormatVersion || version > FormatVersion) {
+        error = "a replay of format " + std::to_string(version) + ", this game reads formats " +
+                std::to_string(OldestFormatVersion) + " to " + std::to_string(FormatVersion);
         return std::nullopt;
     }
     std::string_view body = bytes.substr(0, bytes.size() - ChecksumBytes);
@@ -344,7 +352,7 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
     }
     ByteReader in(body.substr(Magic.size() + 1));
     Replay replay;
-    bool sound = ReadStart(in, replay) && ReadSteps(in, replay.steps) &&
+    bool sound = ReadStart(in, replay, version) && ReadSteps(in, replay.steps) &&
                  ReadEvents(in, replay.events, replay.Frames());
     replay.result = ReadResult(in);
     if (!sound || in.Failed() || !in.AtEnd() || replay.steps.empty()) {

@@ -48,6 +48,8 @@ struct Replay {
     ScreenSize screen;
     bool keyboardControl = true;
     std::vector<std::pair<std::string, int>> settings;
+    // The day of the daily course the game flew, "YYYY-MM-DD"; empty for the endless game.
+    std::string daily;
     std::vector<StepRun> steps; // every frame's, in order
     std::vector<TimedInputEvent> events;
     ReplayResult result;
@@ -64,7 +66,9 @@ struct Replay {
     // Adds a frame's step.
     void AddStep(double step);
 
-    static constexpr uint8_t FormatVersion = 1;
+    // Format 2 added the daily course's day; a replay of format 1 still reads, as an endless game.
+    static constexpr uint8_t FormatVersion = 2;
+    static constexpr uint8_t OldestFormatVersion = 1;
     static constexpr size_t MaxBytes = 16 << 20;
     // Some 19 hours at 60 frames a second: a larger count is a damaged file, not a game.
     static constexpr size_t MaxFrames = 1 << 22;

@@ -23,7 +23,10 @@ void ReplayPlayer::Ready(World& world) {
     world.GetInput().Restore(replay.input);
     for (auto& [key, value] : replay.settings)
         world.GetStore().SetInt(key, value);
-    world.LoadScene(world.GetReplayRules().gameScene);
+    const ReplayRules& rules = world.GetReplayRules();
+    if (rules.flyCourse)
+        rules.flyCourse(world, replay.daily);
+    world.LoadScene(rules.gameScene);
 }
 
 bool ReplayPlayer::Step(World& world) {

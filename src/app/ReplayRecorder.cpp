@@ -48,6 +48,8 @@ void ReplayRecorder::BeginTake() {
     take->keyboardControl = rules.keyboardControl;
     for (const std::string& key : rules.settingKeys)
         take->settings.emplace_back(key, world.GetStore().GetInt(key));
+    if (rules.course)
+        take->daily = rules.course(world);
 }
 
 void ReplayRecorder::RecordFrame() {

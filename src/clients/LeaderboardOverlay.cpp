@@ -1,5 +1,6 @@
 #include "clients/LeaderboardOverlay.h"
 
+#include "engine/UtcDate.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -137,12 +138,20 @@ void LeaderboardOverlay::DrawRow(float top, const LeaderboardRow& row, bool mark
          TextAlignment::Right);
 }
 
+void LeaderboardOverlay::SetBoard(const std::string& leaderboardId) {
+    constexpr size_t DaySuffix = 11; // "-YYYY-MM-DD"
+    bool daily = leaderboardId.size() > DaySuffix && leaderboardId[leaderboardId.size() - DaySuffix] == '-' &&
+                 UtcDate::Parse(std::string_view(leaderboardId).substr(leaderboardId.size() - DaySuffix + 1));
+    title =
+        daily ? "Daily course " + leaderboardId.substr(leaderboardId.size() - DaySuffix + 1) : "High scores";
+}
+
 void LeaderboardOverlay::OnGui() {
     if (!shown)
         return;
     float w = static_cast<float>(world.Screen().width), h = static_cast<float>(world.Screen().height);
     world.GetGui().DrawTexture({0, 0, w, h}, backdrop);
-    Text({0, h * 0.04f, w, h * 0.12f}, "High scores", "leaderboard title", 12, TextAlignment::Center);
+    Text({0, h * 0.04f, w, h * 0.12f}, title, "leaderboard title", 12, TextAlignment::Center);
     if (!message.empty())
         Text({0, RowTop(0), w, RowHeight()}, message, "leaderboard text", 26, TextAlignment::Center);
     std::vector<size_t> watchable = Watchable();

@@ -35,6 +35,9 @@ class LeaderboardOverlay {
     // A line under the rows that Return, or a tap on it, acts on: the board closes, then act runs.
     // A tap elsewhere still closes the board.
     void SetAction(std::string line, std::function<void()> act);
+    // Titles the screen after the board shown: "High scores", or for one day's board of the daily
+    // course (an id ending in -YYYY-MM-DD) "Daily course" and the day.
+    void SetBoard(const std::string& leaderboardId);
 
     void OnFrame();
     void OnGui();
@@ -57,6 +60,7 @@ class LeaderboardOverlay {
     World& world;
     std::shared_ptr<Texture> backdrop;
     bool shown = false;
+    std::string title = "High scores";
     std::string message;
     std::vector<LeaderboardRow> rows;
     LeaderboardRow own;

@@ -260,6 +260,7 @@ void LocalGameServices::ShowLeaderboard() {
         return;
     }
     std::string leaderboardId = LeaderboardToShow();
+    overlay.SetBoard(leaderboardId);
     std::vector<KeptReplay> kept = KeptReplays(world.GetStore()).List();
     std::vector<LeaderboardRow> rows;
     for (const Score& score : TopScores(leaderboardId, RowsShown)) {

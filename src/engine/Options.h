@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Backend.h"
+#include "engine/UtcDate.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,14 +24,15 @@ struct Options {
     std::string captureFile;
     std::string demoDir; // non-empty: an unpaced, silent autoplayed demo captured into this folder
     bool autoplay = false;
-    bool shortGames = false;    // the bot slips early and often, as in the demo, so that its games end soon
-    bool benchmark = false;     // no vsync, no pacing; a frame-time summary at exit
-    bool screenshotKey = false; // the space key takes numbered screenshots
-    int recordFrames = 0;       // > 0: record that many transparent-background frames
-    std::string saveReplayFile; // the replay of the run's first finished game goes here
-    std::string replayFile;     // a replay to play instead of a run of its own
-    std::string scoresUrl;      // the score service to use and remember; "local" forgets it
-    bool verbose = false;       // info lines on the terminal too, not only warnings and errors
+    bool shortGames = false;      // the bot slips early and often, as in the demo, so that its games end soon
+    bool benchmark = false;       // no vsync, no pacing; a frame-time summary at exit
+    bool screenshotKey = false;   // the space key takes numbered screenshots
+    int recordFrames = 0;         // > 0: record that many transparent-background frames
+    std::string saveReplayFile;   // the replay of the run's first finished game goes here
+    std::string replayFile;       // a replay to play instead of a run of its own
+    std::optional<UtcDate> daily; // --daily: the day whose course the games fly (today's without a day)
+    std::string scoresUrl;        // the score service to use and remember; "local" forgets it
+    bool verbose = false;         // info lines on the terminal too, not only warnings and errors
     bool help = false;
     bool version = false;
 };

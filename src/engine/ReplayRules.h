@@ -19,6 +19,10 @@ struct ReplayRules {
     bool keyboardControl = true;
     // Stored integers read at a game's start that change its play (or its looks).
     std::vector<std::string> settingKeys;
+    // The day of the daily course that a game being started flies ("YYYY-MM-DD", empty for the
+    // endless game), and how a replay's game is made to fly it again.
+    std::function<std::string(const World&)> course;
+    std::function<void(World&, const std::string&)> flyCourse;
     std::function<bool(const World&)> gameOver;
     std::function<int(const World&)> score;
     std::function<int(const World&)> gates;

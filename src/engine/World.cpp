@@ -172,6 +172,14 @@ void World::LoadScene(int buildIndex) {
         return;
     }
     pendingLoad = buildIndex;
+    pendingSeed = loadSeeder ? loadSeeder(buildIndex) : std::nullopt;
+    if (!inFrame)
+        TakePendingSeed();
+}
+
+void World::TakePendingSeed() {
+    if (pendingSeed)
+        random.Seed(*std::exchange(pendingSeed, std::nullopt));
 }
 
 void World::CarryOutPendingLoad() {
@@ -378,6 +386,7 @@ void World::RecordAudioEvent(std::string source, std::string event) {
 }
 
 bool World::Step() {
+    inFrame = true;
     clock.BeginFrame(backend.FrameDelta());
     log.BeginFrame();
     audioEvents.clear();
@@ -400,6 +409,8 @@ bool World::Step() {
     }
     if (!clock.FramePaused())
         sequences.ResumeEndOfFrame(); // 10
+    TakePendingSeed();
+    inFrame = false;
     if (traceSink)
         traceSink(*this);
     RemoveDestroyed();

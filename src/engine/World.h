@@ -87,6 +87,11 @@ class World {
     bool HasScene(int buildIndex) const { return scenes.contains(buildIndex); }
     // Carried out at the start of the next frame.
     void LoadScene(int buildIndex);
+    // Asked at each load request for the seed the random source takes for that scene (none: it
+    // draws on). A frame that asks takes the seed at its end, a request outside a frame at once:
+    // the new scene's draws begin from the seed, whatever the frame drew after the request.
+    using LoadSeeder = std::function<std::optional<uint64_t>(int buildIndex)>;
+    void SetLoadSeeder(LoadSeeder seeder) { loadSeeder = std::move(seeder); }
     int ActiveScene() const { return activeScene; }
     // Game time when the current scene was loaded.
     double SceneLoadedAt() const { return sceneLoadedAt; }
@@ -194,6 +199,7 @@ class World {
 
   private:
     void CarryOutPendingLoad();
+    void TakePendingSeed();
     void StartNewBehaviours();
     void GameFrame();
     void PausedFrame();
@@ -256,6 +262,9 @@ class World {
     std::map<int, SceneBuilder> scenes;
     std::map<std::string, TemplateBuilder> templates;
     std::optional<int> pendingLoad;
+    LoadSeeder loadSeeder;
+    std::optional<uint64_t> pendingSeed;
+    bool inFrame = false;
     int activeScene = -1;
     double sceneLoadedAt = 0;
     uint64_t sceneLoads = 0;

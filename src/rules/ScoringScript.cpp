@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "vocabulary/DailyCourse.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
@@ -154,10 +155,27 @@ Sequence ScoringScript::GameOverFunction() {
 }
 
 void ScoringScript::KeepBestScore() {
+    if (game::DailyCourseDay) {
+        KeepDailyBest(*game::DailyCourseDay);
+        return;
+    }
     BestScore = GetStore().GetInt(stored::BestScore);
     if (Score > BestScore) {
         GetStore().SetInt(stored::BestScore, Score);
         BestScore = Score;
+    }
+}
+
+// Each day's course has a best of its own: a best of another day reads as none.
+void ScoringScript::KeepDailyBest(const UtcDate& day) {
+    Store& store = GetStore();
+    auto days = static_cast<int>(day.Days());
+    bool sameDay = store.GetInt(stored::DailyBestDay) == days;
+    BestScore = sameDay ? store.GetInt(stored::DailyBestScore) : 0;
+    if (!sameDay || Score > BestScore) {
+        BestScore = std::max(BestScore, Score);
+        store.SetInt(stored::DailyBestScore, BestScore);
+        store.SetInt(stored::DailyBestDay, days);
     }
 }
 
@@ -167,7 +185,9 @@ void ScoringScript::SubmitScores() {
         return;
     // The answer may come after this scene is gone: it touches only the world's log.
     Log& log = GetLog();
-    services->ReportScore(Score, leaderboard_high_scores, [&log](bool reported) {
+    std::string board = game::DailyCourseDay ? DailyLeaderboardId(*game::DailyCourseDay)
+                                             : std::string(leaderboard_high_scores);
+    services->ReportScore(Score, board, [&log](bool reported) {
         log.Info(reported ? "Reported score successfully" : "Failed to report score");
     });
 }

@@ -3,6 +3,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Material.h"
 #include "engine/Rendering.h"
+#include "engine/UtcDate.h"
 #include "vocabulary/GameWide.h"
 
 #include <memory>
@@ -77,6 +78,7 @@ class ScoringScript : public Behaviour {
     double Phase() const { return ReduceFlashing ? ReducedBlinkPhase : BlinkPhase; }
     void CheckForGameOver();
     void KeepBestScore();
+    void KeepDailyBest(const UtcDate& day);
     void ResetCraftLook();
 
     void WriteColors(Color follower, Color particles, Color trail, Color background, Color meteorites);

@@ -11,6 +11,7 @@
 #include "shell/GameReplays.h"
 #include "shell/GameTrace.h"
 #include "shell/PlayerSettings.h"
+#include "vocabulary/DailyCourse.h"
 
 #include <memory>
 
@@ -26,6 +27,14 @@ void InstallGame(World& world, const Options& options) {
     AddScenes(world, SceneSettings{.keyboardControl = !options.touch, .options = options});
     world.SetTraceHooks(GameTraceHooks(world));
     world.SetReplayRules(GameReplayRules(!options.touch));
+    // --daily: the day's course, from the first game on when the run opens on the game scene.
+    game::OfferedDailyCourseDay = options.daily;
+    game::DailyCourseDay = options.daily;
+    world.SetLoadSeeder([](int buildIndex) -> std::optional<uint64_t> {
+        if (buildIndex != scene::Game || !game::DailyCourseDay)
+            return std::nullopt;
+        return DailySeed(*game::DailyCourseDay);
+    });
     world.SetGameServices(MakeLocalGameServices(world));
     world.SetAdvertising(MakeOfflineAdvertising(world));
     const bool demo = !options.demoDir.empty();

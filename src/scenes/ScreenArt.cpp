@@ -221,14 +221,27 @@ std::shared_ptr<GuiSkin> Skin(bool outlined) {
     return skin;
 }
 
+namespace {
+// Scheme 1 carries white text on the red title screen; 2 and 3 carry black text on black.
+std::shared_ptr<Texture> SchemePill(int scheme, const std::string& name) {
+    constexpr std::pair<Color, Color> FillAndEdge[3] = {{Color{0.55f, 0, 0, 1}, colors::White},
+                                                        {colors::Red, Color{0.45f, 0, 0, 1}},
+                                                        {colors::Green, Color{0, 0.4f, 0, 1}}};
+    auto [fill, edge] = FillAndEdge[scheme - 1];
+    return Pill(448, 64, fill, edge, 4, (name + " " + std::to_string(scheme)).c_str());
+}
+} // namespace
+
 std::shared_ptr<Texture> ModeSelector(int scheme) {
-    // Scheme 1 carries white text on the red title screen; 2 and 3 carry black text on black.
     static const std::shared_ptr<Texture> selectors[3] = {
-        Pill(448, 64, Color{0.55f, 0, 0, 1}, colors::White, 4, "mode selector 1"),
-        Pill(448, 64, colors::Red, Color{0.45f, 0, 0, 1}, 4, "mode selector 2"),
-        Pill(448, 64, colors::Green, Color{0, 0.4f, 0, 1}, 4, "mode selector 3"),
-    };
+        SchemePill(1, "mode selector"), SchemePill(2, "mode selector"), SchemePill(3, "mode selector")};
     return selectors[std::clamp(scheme, 1, 3) - 1];
+}
+
+std::shared_ptr<Texture> DailyCourseButton(int scheme) {
+    static const std::shared_ptr<Texture> buttons[3] = {
+        SchemePill(1, "daily course"), SchemePill(2, "daily course"), SchemePill(3, "daily course")};
+    return buttons[std::clamp(scheme, 1, 3) - 1];
 }
 
 std::shared_ptr<Texture> ControlsToggle(bool inverted) {

@@ -19,6 +19,8 @@ std::shared_ptr<GuiSkin> Skin(bool outlined = false);
 
 // The mode selector for the colour schemes 1 (normal and wireframe 1), 2 and 3: a 7:1 pill.
 std::shared_ptr<Texture> ModeSelector(int scheme);
+// The daily course's button on the title, the same pill under a name of its own.
+std::shared_ptr<Texture> DailyCourseButton(int scheme);
 // The fraction of the selector's width at each end that its round caps take from a text over it.
 inline constexpr float ModeSelectorTextInset = 16.0f / 448;
 // White icons, coloured by the GUI tint.

@@ -112,6 +112,10 @@ void BuildTitleScene(World& world) {
     title.SelectModeButtonTexture2 = screenart::ModeSelector(2);
     title.SelectModeButtonTexture3 = screenart::ModeSelector(3);
     title.SelectModeButtonTexture = title.SelectModeButtonTexture1;
+    title.DailyCourseButtonTexture1 = screenart::DailyCourseButton(1);
+    title.DailyCourseButtonTexture2 = screenart::DailyCourseButton(2);
+    title.DailyCourseButtonTexture3 = screenart::DailyCourseButton(3);
+    title.DailyCourseButtonTexture = title.DailyCourseButtonTexture1;
     title.SelectModeTextInset = screenart::ModeSelectorTextInset;
     title.MeteoriteStart = &meteorite;
     title.Camera = &view;

@@ -9,6 +9,7 @@
 #include "screens/KeyLines.h"
 #include "screens/SettingsScreen.h"
 #include "screens/VersionNumberScript.h"
+#include "vocabulary/DailyCourse.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ void GUI_Start::OnGui() {
                             TextAndIconColor);
 
     DrawModeSelector(layout);
+    bool daily = DrawDailyCourseButton(layout) || GetInput().GetKeyDown(KeyCode::D);
 
     GetGui().SetColor(TextAndIconColor);
     ComputeCornerSquares(layout);
@@ -62,10 +64,40 @@ void GUI_Start::OnGui() {
     if (ImageButton(LeaderboardtextureGuiPosition, LeaderboardTexture))
         ShowLeaderboard();
 
-    if (play || layout.TouchStartsGame(GetInput()) || ScreenLayout::KeyStartsGame(GetInput())) {
+    if (daily) {
         Click();
-        GetWorld().LoadScene(scene::Game);
+        StartCourse(game::OfferedDailyCourseDay.value_or(UtcDate::Today()));
+    } else if (play || (layout.TouchStartsGame(GetInput()) && !TouchBeganOnDailyCourse()) ||
+               ScreenLayout::KeyStartsGame(GetInput())) {
+        Click();
+        StartCourse(std::nullopt);
     }
+}
+
+void GUI_Start::StartCourse(std::optional<UtcDate> day) {
+    game::DailyCourseDay = day;
+    GetWorld().LoadScene(scene::Game);
+}
+
+// A pill as the mode selector's, in band 2, at least a finger high where the player taps.
+bool GUI_Start::DrawDailyCourseButton(const ScreenLayout& layout) {
+    float width = static_cast<float>(std::min(layout.Size() / 2, layout.PanelWidthLimit()));
+    float height = std::max(static_cast<float>(layout.PanelHeight()), layout.MinTapSide());
+    DailyCourseGuiPosition = {(static_cast<float>(layout.Width()) - width) / 2,
+                              GuiPosition2.y + (GuiPosition2.height - height) / 2, width, height};
+    DrawImage(DailyCourseGuiPosition, DailyCourseButtonTexture);
+    Color labelColor = SelectedMode == 2 || SelectedMode == 3 ? colors::Black : TextAndIconColor;
+    int size = FittedFontSize(DailyCourseText, layout.TextSize(fontsize::Small), width * 0.8f);
+    return GetGui().Button(DailyCourseGuiPosition, DailyCourseText, Styled(*MyStyleCenter, size, labelColor));
+}
+
+bool GUI_Start::TouchBeganOnDailyCourse() const {
+    const Input& input = GetInput();
+    if (input.TouchCount() == 0)
+        return false;
+    // Touches count from the bottom, the GUI from the top.
+    Vec2 at = input.GetTouch(0).position;
+    return DailyCourseGuiPosition.Contains({at.x, static_cast<float>(GetWorld().Screen().height) - at.y});
 }
 
 void GUI_Start::DrawVersionAndCredits(const ScreenLayout& layout) {
@@ -129,6 +161,9 @@ void GUI_Start::ApplyMode(int mode) {
     const std::shared_ptr<Texture>* images[] = {&SelectModeButtonTexture1, &SelectModeButtonTexture2,
                                                 &SelectModeButtonTexture3};
     SelectModeButtonTexture = *images[look.selectorImage - 1];
+    const std::shared_ptr<Texture>* daily[] = {&DailyCourseButtonTexture1, &DailyCourseButtonTexture2,
+                                               &DailyCourseButtonTexture3};
+    DailyCourseButtonTexture = *daily[look.selectorImage - 1];
 }
 
 void GUI_Start::CycleMode() {

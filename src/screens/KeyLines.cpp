@@ -30,7 +30,7 @@ KeyLines Make(const KeyBindings& b) {
     std::string confirm = Key(b, Action::Confirm), back = Key(b, Action::Back);
     std::string confirmLine =
         "OR " + confirm + ", A CLICK, THE PAD'S " + Pad(b, Action::Confirm) + " \u00b7 ";
-    return {.play = confirmLine + "S: SETTINGS \u00b7 " + back + ": QUIT",
+    return {.play = confirmLine + "D: DAILY COURSE \u00b7 S: SETTINGS \u00b7 " + back + ": QUIT",
             .gameOver = confirmLine + back + ": TITLE",
             .steering = "STEER: " + SteeringKeys(b) + ", A MOUSE BUTTON HELD ON A SIDE, OR A PAD",
             .pause =

@@ -6,6 +6,7 @@
 #include "app/Replay.h"
 #include "engine/GameServices.h"
 #include "engine/World.h"
+#include "vocabulary/DailyCourse.h"
 #include "vocabulary/StoredKeys.h"
 
 #include <bit>
@@ -46,6 +47,9 @@ ReplayRules GameReplayRules(bool keyboardControl) {
         // What the game scene reads of the store: steering, looks, the hint and the best score shown.
         .settingKeys = {stored::InvertedControls, stored::SelectedMode, stored::ReduceFlashing,
                         stored::HintShown, stored::BestScore},
+        .course = [](const World&) { return game::DailyCourseDay ? game::DailyCourseDay->ToString() : ""; },
+        // The day's seed is taken again as the game scene loads: the replay's own is not trusted.
+        .flyCourse = [](World&, const std::string& day) { game::DailyCourseDay = UtcDate::Parse(day); },
         .gameOver = [](const World&) { return game::GameOver; },
         .score = [](const World&) { return game::Score; },
         .gates = [](const World&) { return game::ClearedWaypoints; },

@@ -4,6 +4,9 @@ namespace stored {
 inline constexpr const char* SelectedMode = "SelectedMode";
 inline constexpr const char* InvertedControls = "InvertedControls";
 inline constexpr const char* BestScore = "BestScore";
+// The daily course's best, apart from the endless game's, and its day (days since 1970-01-01).
+inline constexpr const char* DailyBestScore = "DailyBestScore";
+inline constexpr const char* DailyBestDay = "DailyBestDay";
 } // namespace stored
 
 // The desktop's settings, kept beside them. An absent key reads 0, so each one's 0 is its default.

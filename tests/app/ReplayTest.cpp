@@ -12,6 +12,7 @@ Replay ASmallReplay() {
     replay.screen = {390, 844};
     replay.keyboardControl = false;
     replay.settings = {{"InvertedControls", 1}, {"BestScore", 208}};
+    replay.daily = "2024-02-29";
     replay.steps = {{1.0 / 60, 120}, {0.015, 1}, {1.0 / 60, 30}};
     replay.events = {{0, {InputEvent::Kind::KeyUp, KeyCode::Right}},
                      {3, {InputEvent::Kind::TouchDown, KeyCode::None, 1, {10.25f, 700}}},
@@ -43,6 +44,7 @@ void ExpectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.screen.height, b.screen.height);
     EXPECT_EQ(a.keyboardControl, b.keyboardControl);
     EXPECT_EQ(a.settings, b.settings);
+    EXPECT_EQ(a.daily, b.daily);
     EXPECT_EQ(a.steps, b.steps);
     EXPECT_EQ(a.events, b.events);
     EXPECT_EQ(a.result, b.result);
@@ -82,11 +84,11 @@ TEST(Replay, ADamagedCutOrForeignFileIsRefusedWhole) {
         std::string says;
     };
     std::string newer = bytes;
-    newer[4] = 2;
+    newer[4] = 3;
     const Case cases[] = {
         {"", "not a replay"},
         {"0.5 key down left\n1.0 key up left\n", "not a replay"},
-        {newer, "a replay of format 2, this game reads format 1"},
+        {newer, "a replay of format 3, this game reads formats 1 to 2"},
         {bytes.substr(0, bytes.size() - 1), "damaged or cut"},
         {bytes + "x", "damaged or cut"},
     };
@@ -110,6 +112,7 @@ TEST(Replay, AWellSummedFileWithImpossibleContentsIsRefused) {
         {"a step of minus a second", [](Replay& r) { r.steps[1].step = -1; }},
         {"an empty screen", [](Replay& r) { r.screen.width = 0; }},
         {"more frames than a day holds", [](Replay& r) { r.steps[0].frames = Replay::MaxFrames; }},
+        {"a daily course of a day no calendar has", [](Replay& r) { r.daily = "2023-02-29"; }},
     };
     for (const Case& c : cases) {
         Replay replay = ASmallReplay();

@@ -107,3 +107,48 @@ TEST(SceneLoads, OneAppObjectHoldsTheAppTogetherWhicheverSceneTheRunStartsIn) {
         EXPECT_EQ(engine.GetClock().TargetFrameRate(), SetFrameRate::FramesPerSecond);
     }
 }
+
+namespace {
+// Asks for scene 6 in its frame, then draws after the request, in the same frame.
+struct LoadThenDraw : Behaviour {
+    void OnFrame() override {
+        if (!asked)
+            GetWorld().LoadScene(6);
+        asked = true;
+    }
+    void OnAfterFrame() override { GetRandom().Range(0, 100); }
+    bool asked = false;
+};
+
+struct FirstDraw : Behaviour {
+    void OnStart() override { drawn = GetRandom().Range(0, 1 << 30); }
+    static inline int drawn = -1;
+};
+} // namespace
+
+TEST(SceneLoads, ASeededLoadBeginsItsSceneFromTheSeedWhateverTheFrameDrewAfter) {
+    static constexpr uint64_t Seed = 20812;
+    int expected = Random(Seed).Range(0, 1 << 30);
+    TestWorld world;
+    World& engine = world.Engine();
+    engine.AddScene(5, [](World& w) { w.Create("Asker").Add<LoadThenDraw>(); });
+    engine.AddScene(6, [](World& w) { w.Create("Drawer").Add<FirstDraw>(); });
+    engine.SetLoadSeeder([](int index) { return index == 6 ? std::optional<uint64_t>(Seed) : std::nullopt; });
+
+    engine.LoadScene(5);
+    world.Frames(1); // scene 5 asks for scene 6, then draws
+    EXPECT_EQ(engine.GetRandom().Where().seed, Seed);
+    EXPECT_EQ(engine.GetRandom().Where().draws, 0u) << "the frame's own draws are behind the seed";
+    world.Frames(1);
+    EXPECT_EQ(FirstDraw::drawn, expected);
+
+    // Outside a frame, at once: a run that opens on the scene.
+    engine.GetRandom().Range(0, 100);
+    engine.LoadScene(6);
+    EXPECT_EQ(engine.GetRandom().Where().draws, 0u);
+    engine.AddScene(7, [](World&) {});
+    engine.LoadScene(7);
+    engine.GetRandom().Range(0, 100);
+    world.Frames(1);
+    EXPECT_EQ(engine.GetRandom().Where().draws, 1u) << "an unseeded load draws on";
+}

@@ -4,6 +4,7 @@
 #include "engine/GameServices.h"
 #include "follower/FollowerScript.h"
 #include "support/Run.h"
+#include "vocabulary/DailyCourse.h"
 #include "vocabulary/Leaderboard.h"
 
 #include <gtest/gtest.h>
@@ -307,5 +308,44 @@ TEST(ScoringScript, AGameWithNothingAuthoredRunsToItsGameOverScreenInEveryMode) 
         EXPECT_EQ(w.rules->ColorSet, 8);
         EXPECT_TRUE(ScoringScript::ShowGameOverGUI);
         EXPECT_EQ(w.camera->cullingMask, 0xffffffffu); // the camera nobody authored is left alone
+    }
+}
+
+TEST(ScoringScript, ADailyGameKeepsTheDaysBestApartAndReportsToTheDaysBoard) {
+    struct Case {
+        const char* what;
+        int storedDay; // days since 1970 of the stored daily best
+        int storedBest;
+        int score;
+        int best; // shown and stored for the day
+    };
+    const int day = static_cast<int>(UtcDate::Parse("2024-12-31")->Days());
+    const Case cases[] = {
+        {"beaten on the same day", day, 30, 31, 31},
+        {"not beaten on the same day", day, 30, 12, 30},
+        {"yesterday's best is not today's", day - 1, 90, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RulesWorld w;
+        Store& store = w.world.GetStore();
+        store.SetInt(stored::BestScore, 500);
+        store.SetInt(stored::DailyBestDay, c.storedDay);
+        store.SetInt(stored::DailyBestScore, c.storedBest);
+        game::DailyCourseDay = UtcDate::Parse("2024-12-31");
+        w.Build(0);
+        auto services = std::make_shared<FakeGameServices>(store);
+        w.world.Engine().SetGameServices(services);
+        w.world.Frames(1);
+        ScoringScript::Score = c.score;
+        ScoringScript::Life = 0;
+        w.world.Frames(1);
+        EXPECT_EQ(ScoringScript::BestScore, c.best);
+        EXPECT_EQ(store.GetInt(stored::DailyBestScore), c.best);
+        EXPECT_EQ(store.GetInt(stored::DailyBestDay), day);
+        EXPECT_EQ(store.GetInt(stored::BestScore), 500) << "the endless game's best is its own";
+        ASSERT_EQ(services->reports.size(), 1u);
+        EXPECT_EQ(services->reports[0].leaderboardId, "KelpiraDailyCourse-2024-12-31");
+        game::DailyCourseDay.reset();
     }
 }

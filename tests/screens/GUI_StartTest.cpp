@@ -5,6 +5,7 @@
 #include "screens/ScreenTestSupport.h"
 #include "screens/VersionNumberScript.h"
 #include "support/TestWorld.h"
+#include "vocabulary/DailyCourse.h"
 #include "vocabulary/Scenes.h"
 #include "vocabulary/StoredKeys.h"
 
@@ -29,7 +30,8 @@ class TitleScreen : public testing::Test {
     std::shared_ptr<Texture> selector1 = NamedTexture("selector 1"), selector2 = NamedTexture("selector 2"),
                              selector3 = NamedTexture("selector 3"),
                              authoredSelector = NamedTexture("authored"), normal = NamedTexture("normal"),
-                             inverted = NamedTexture("inverted"), leaderboard = NamedTexture("leaderboard");
+                             inverted = NamedTexture("inverted"), leaderboard = NamedTexture("leaderboard"),
+                             daily2 = NamedTexture("daily course 2");
 
     // Where the selector's button lies, in touch coordinates: (180, 864)..(1740, 1044) on screen.
     static constexpr float SelectorX = 960, SelectorY = 1080 - 990;
@@ -64,6 +66,7 @@ class TitleScreen : public testing::Test {
         title->SelectModeButtonTexture2 = selector2;
         title->SelectModeButtonTexture3 = selector3;
         title->SelectModeButtonTexture = authoredSelector;
+        title->DailyCourseButtonTexture2 = daily2;
         title->TextAndIconColor = colors::Cyan;
         title->Camera = camera;
         title->MeteoriteStart = &meteorite;
@@ -223,6 +226,7 @@ TEST_F(TitleScreen, StartsTheGameByTouchAboveTheStripThePlayButtonOrAKey) {
         {"return", "0.1 key down return\n", 1},
         {"escape", "0.1 key down escape\n", 0},
         {"a second finger", "0.1 touch down 900 500\n", 0, true},
+        {"d, for the daily course", "0.1 key down d\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,4 +307,52 @@ TEST_F(TitleScreen, SaysUnderTheCreditsOnceThatNothingIsKeptAfterTheVisit) {
     Build();
     world.Frames(1);
     EXPECT_EQ(WithText(Calls(), credits).size(), 1u);
+}
+
+TEST_F(TitleScreen, TheDailyCoursePillInBandTwoPlaysTheDaysCourse) {
+    game::OfferedDailyCourseDay = UtcDate::Parse("2024-02-29");
+    world.Engine().SetLoadSeeder([](int) -> std::optional<uint64_t> {
+        return game::DailyCourseDay ? std::optional(DailySeed(*game::DailyCourseDay)) : std::nullopt;
+    });
+    Build();
+    auto pill = WithText(Calls(), GUI_Start::DailyCourseText);
+    ASSERT_EQ(pill.size(), 1u);
+    EXPECT_EQ(pill[0].op, GuiCall::Op::Button);
+    EXPECT_EQ(pill[0].rect, (Rect{690, 192.5f, 540, 77})) << "the selector's pill, centred in band 2";
+    world.GetStore().SetInt(stored::SelectedMode, 1);
+    Press(SelectorX, SelectorY);
+    auto pills = Drawing(Calls(), daily2);
+    ASSERT_EQ(pills.size(), 1u) << "the pill follows the mode's colours";
+    EXPECT_EQ(pills[0].rect, pill[0].rect);
+    EXPECT_EQ(WithText(Calls(), GUI_Start::DailyCourseText).at(0).textColor, colors::Black);
+
+    // A tap on the pill is its own: had the touch started the endless game as it began, the
+    // title would be gone before the pill's press completes.
+    Press(960, 1080 - 230);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_EQ(game::DailyCourseDay, UtcDate::Parse("2024-02-29"));
+    EXPECT_EQ(world.Engine().GetRandom().Where().seed, DailySeed(*game::DailyCourseDay));
+}
+
+TEST_F(TitleScreen, ThePlayButtonAfterADailyGameIsTheEndlessGame) {
+    game::DailyCourseDay = UtcDate::Parse("2024-02-29");
+    Build();
+    Press(960, 1080 - 700);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_FALSE(game::DailyCourseDay);
+}
+
+TEST(TitleScreenOnATouchScreen, TheDailyCoursePillIsAFingerHigh) {
+    // A phone on its side at three pixels a point: 44 points are 132 pixels.
+    TestWorld world({2532, 1170, 3, {}, true});
+    world.Backend().SetTouchFirst(true);
+    auto& screen = world.Create("Title Screen").Add<GUI_Start>();
+    screen.MySkin = screenart::Skin();
+    world.Frames(1);
+    EXPECT_GE(screen.DailyCourseGuiPosition.height, 132);
+    EXPECT_GE(screen.DailyCourseGuiPosition.width, 132);
+    EXPECT_GE(screen.DailyCourseGuiPosition.y, screen.GuiPosition2.y - 1) << "clear of the version line";
+    EXPECT_LE(screen.DailyCourseGuiPosition.y + screen.DailyCourseGuiPosition.height,
+              screen.GuiPosition3.y + 1)
+        << "clear of the title";
 }

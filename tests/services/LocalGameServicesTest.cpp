@@ -399,3 +399,29 @@ TEST(LocalGameServices, AStoreStillBusyAfterItsWorldHasGoneSaysSoInTheOwnersLog)
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "store: 1 writes could not be stored before the end"));
     std::filesystem::remove_all(folder);
 }
+
+TEST(LocalGameServices, TheLeaderboardShowsTheDailyCoursesBoardOfTheDayLastPlayedUnderItsDay) {
+    ServicesWorld s;
+    ASSERT_TRUE(s.SignIn());
+    ASSERT_TRUE(s.Report(500)); // the endless game's
+    auto show = [&](const std::string& board, int64_t score) {
+        s.services->ReportScore(score, board, nullptr);
+        s.world.Frames(1);
+        s.services->ShowLeaderboard();
+        s.world.Frames(1);
+        return s.Texts();
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    std::vector<std::string> daily = show("KelpiraDailyCourse-2026-12-23", 42);
+    EXPECT_TRUE(has(daily, "Daily course 2026-12-23"));
+    EXPECT_TRUE(has(daily, "42"));
+    EXPECT_FALSE(has(daily, "500")) << "each day's board is its own";
+    EXPECT_FALSE(has(daily, "High scores"));
+    s.world.Press(KeyCode::Escape);
+    std::vector<std::string> endless = show(Board, 7);
+    EXPECT_TRUE(has(endless, "High scores"));
+    EXPECT_TRUE(has(endless, "500"));
+    EXPECT_FALSE(has(endless, "42"));
+}

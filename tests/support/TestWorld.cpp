@@ -1,6 +1,7 @@
 #include "support/TestWorld.h"
 
 #include "app/InputScript.h"
+#include "vocabulary/DailyCourse.h"
 #include "vocabulary/GameWide.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +41,6 @@ void TestWorld::Tap(Vec2 at) {
 
 void ResetGameWideFields() {
     GameWideFields().ResetAll();
+    game::DailyCourseDay.reset();
+    game::OfferedDailyCourseDay.reset();
 }

@@ -288,6 +288,7 @@ void OnlineGameServices::ShowLeaderboard() {
 }
 
 void OnlineGameServices::ShowBoard() {
+    overlay.SetBoard(lastLeaderboardId);
     overlay.ShowMessage("Loading...");
     overlay.SetAction("Return or tap here to change your name", [this] { AskName([this] { ShowBoard(); }); });
     std::string id = player ? player->id : "";
