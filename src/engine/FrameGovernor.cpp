@@ -119,7 +119,7 @@ bool FrameGovernor::TakeBackUnpaidStep(double now, double cost) {
 // prediction, or from four samples (dropped before any pixel), the next.
 size_t FrameGovernor::FittingLevelBelow(double cost) const {
     size_t next = level + 1;
-    while (judge.predicts && level > 0 && next + 1 < Levels.size() && next < floor &&
+    while (judge.predicts && level > 0 && next < floor &&
            Predicted(cost, next, FixedShareDown) >= judge.fitsBelow * budget)
         ++next;
     return next;

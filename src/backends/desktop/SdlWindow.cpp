@@ -65,9 +65,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
         return nullptr;
     }
     std::unique_ptr<SdlWindow> opened(new SdlWindow());
+    opened->offscreen = OnOffscreenDriver();
     // SDL falls back to its offscreen driver when it finds no display; only a caller who asked for
     // it (tests, captures without a screen) should get an invisible window.
-    if (OnOffscreenDriver() && !OffscreenAskedFor()) {
+    if (opened->offscreen && !OffscreenAskedFor()) {
         error = NoDisplay;
         return nullptr;
     }
@@ -209,7 +210,7 @@ void SdlWindow::SetFullscreenMode(int display, Resolution size, std::string& not
 void SdlWindow::Swap() {
     // The offscreen driver's swap neither shows nor flushes: without a flush a frame drawn straight
     // into its window would be drawn only once something reads it.
-    if (OnOffscreenDriver())
+    if (offscreen)
         glFlush();
     SDL_GL_SwapWindow(window);
 }

@@ -45,4 +45,5 @@ class SdlWindow {
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool vsync = false;
+    bool offscreen = false; // the driver stays for the run
 };
